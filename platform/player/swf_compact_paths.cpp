@@ -1,0 +1,291 @@
+// Paths kept as the calls that made them, in one allocation per group.
+#include "platform/player/swf_compact_paths.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace platform::swf {
+
+namespace {
+
+enum Kind : uint8_t { kMove, kLine, kQuad, kClose };
+
+enum Flag : uint8_t { kEmpty = 1, kOddEven = 2 };
+
+// Whether value is kept exactly as an integer of type T (not -0, not a fraction).
+template <typename T>
+bool FitsIn(double value)
+{
+    return value >= std::numeric_limits<T>::min() && value <= std::numeric_limits<T>::max() &&
+           value == std::trunc(value) && !std::signbit(value == 0 ? value : 0.0);
+}
+
+// The bytes per coordinate that keep every point exactly.
+uint8_t CoordinateBytes(const std::vector<QPointF> &points)
+{
+    auto all = [&points](bool (*fits)(double)) {
+        return std::all_of(points.begin(), points.end(),
+                           [fits](const QPointF &p) { return fits(p.x()) && fits(p.y()); });
+    };
+    return all(FitsIn<int16_t>) ? 2 : all(FitsIn<int32_t>) ? 4 : 8;
+}
+
+template <typename T>
+void StorePoints(const std::vector<QPointF> &points, std::byte *out)
+{
+    for (const QPointF &point : points) {
+        const T xy[2] = {static_cast<T>(point.x()), static_cast<T>(point.y())};
+        std::memcpy(out, xy, sizeof xy);
+        out += sizeof xy;
+    }
+}
+
+template <typename T>
+QPointF PointAt(const std::byte *points, size_t index)
+{
+    T xy[2];
+    std::memcpy(xy, points + index * sizeof xy, sizeof xy);
+    return {static_cast<double>(xy[0]), static_cast<double>(xy[1])};
+}
+
+template <typename T>
+void Replay(const uint8_t *kinds, size_t count, const std::byte *points, QPainterPath &path)
+{
+    size_t at = 0;
+    for (size_t i = 0; i < count; ++i) {
+        switch (kinds[i]) {
+        case kMove:
+            path.moveTo(PointAt<T>(points, at++));
+            break;
+        case kLine:
+            path.lineTo(PointAt<T>(points, at++));
+            break;
+        case kQuad: {
+            // What quadTo does, without checking its points again: the cubic curve through the
+            // points two thirds of the way to the control point, none for a curve on one point.
+            const QPointF control = PointAt<T>(points, at++);
+            const QPointF to = PointAt<T>(points, at++);
+            const QPointF from = path.currentPosition();
+            if (from != control || control != to) {
+                path.cubicTo(QPointF((from.x() + 2 * control.x()) / 3, (from.y() + 2 * control.y()) / 3),
+                             QPointF((to.x() + 2 * control.x()) / 3, (to.y() + 2 * control.y()) / 3), to);
+            }
+            break;
+        }
+        default:
+            path.closeSubpath();
+            break;
+        }
+    }
+}
+
+// What a made path's elements take: a header and the elements.
+size_t MadePathBytes(const QPainterPath &path)
+{
+    constexpr size_t kPathHeaderBytes = 128;  // the path's shared data, bounds included
+    return path.elementCount() == 0
+               ? 0
+               : kPathHeaderBytes + static_cast<size_t>(path.elementCount()) * sizeof(QPainterPath::Element);
+}
+
+}  // namespace
+
+void CompactPaths::Builder::Clear()
+{
+    spans_.clear();
+    kinds_.clear();
+    points_.clear();
+    elements_ = 0;
+}
+
+void CompactPaths::Builder::Trim()
+{
+    constexpr size_t kKeptPoints = 4096;
+    if (points_.capacity() > kKeptPoints || kinds_.capacity() > kKeptPoints || spans_.capacity() > kKeptPoints) {
+        *this = Builder();
+    }
+}
+
+void CompactPaths::Builder::Begin()
+{
+    const auto self = static_cast<uint32_t>(spans_.size());
+    spans_.push_back({static_cast<uint32_t>(kinds_.size()), 0, static_cast<uint32_t>(points_.size()), self, 0});
+}
+
+void CompactPaths::Builder::MoveTo(const QPointF &point)
+{
+    kinds_.push_back(kMove);
+    points_.push_back(point);
+}
+
+void CompactPaths::Builder::LineTo(const QPointF &point)
+{
+    kinds_.push_back(kLine);
+    points_.push_back(point);
+}
+
+void CompactPaths::Builder::QuadTo(const QPointF &control, const QPointF &to)
+{
+    kinds_.push_back(kQuad);
+    points_.push_back(control);
+    points_.push_back(to);
+}
+
+void CompactPaths::Builder::Close()
+{
+    kinds_.push_back(kClose);
+}
+
+void CompactPaths::Builder::End(const QPainterPath &made)
+{
+    elements_ += made.elementCount();
+    Span &span = spans_.back();
+    span.kindsEnd = static_cast<uint32_t>(kinds_.size());
+    const int empty = made.isEmpty() ? kEmpty : 0;
+    span.flags = static_cast<uint8_t>(empty | (made.fillRule() == Qt::OddEvenFill ? kOddEven : 0));
+}
+
+void CompactPaths::Builder::Repeat(size_t index)
+{
+    spans_.push_back(spans_[index]);
+}
+
+// Group paths are bounded by the movie's edges (each edge is in at most three paths, as at most
+// two calls with two points), so that every offset fits in 32 bits.
+CompactPaths CompactPaths::Builder::Finish(const std::vector<const QPainterPath *> &made) const
+{
+    CompactPaths paths;
+    paths.count_ = static_cast<uint32_t>(spans_.size());
+    const bool whole = Whole();
+    if (whole) {
+        auto kept = std::make_shared<std::vector<QPainterPath>>();
+        kept->reserve(made.size());
+        for (const QPainterPath *path : made) {
+            kept->push_back(*path);
+        }
+        paths.whole_ = std::move(kept);
+    }
+    paths.coordinateBytes_ = CoordinateBytes(whole ? std::vector<QPointF>() : points_);
+    const size_t pointsAt = spans_.size() * sizeof(Span);
+    const size_t kindsAt = pointsAt + (whole ? 0 : points_.size() * 2 * paths.coordinateBytes_);
+    const size_t bytes = kindsAt + (whole ? 0 : kinds_.size());
+    paths.pointsAt_ = static_cast<uint32_t>(pointsAt);
+    paths.kindsAt_ = static_cast<uint32_t>(kindsAt);
+    paths.bytes_ = static_cast<uint32_t>(bytes);
+    if (bytes == 0) {
+        return paths;
+    }
+    std::shared_ptr<std::byte[]> data = std::make_shared_for_overwrite<std::byte[]>(bytes);
+    if (!spans_.empty()) {
+        std::memcpy(data.get(), spans_.data(), pointsAt);
+    }
+    if (whole) {
+        paths.data_ = std::move(data);
+        return paths;
+    }
+    switch (paths.coordinateBytes_) {
+    case 2:
+        StorePoints<int16_t>(points_, data.get() + pointsAt);
+        break;
+    case 4:
+        StorePoints<int32_t>(points_, data.get() + pointsAt);
+        break;
+    default:
+        StorePoints<double>(points_, data.get() + pointsAt);
+        break;
+    }
+    if (!kinds_.empty()) {
+        std::memcpy(data.get() + kindsAt, kinds_.data(), kinds_.size());
+    }
+    paths.data_ = std::move(data);
+    return paths;
+}
+
+CompactPaths::Span CompactPaths::SpanAt(size_t index) const
+{
+    Span span;
+    std::memcpy(&span, data_.get() + index * sizeof(Span), sizeof span);
+    return span;
+}
+
+bool CompactPaths::IsEmpty(size_t index) const
+{
+    return (SpanAt(index).flags & kEmpty) != 0;
+}
+
+size_t CompactPaths::Source(size_t index) const
+{
+    return SpanAt(index).source;
+}
+
+const QPainterPath &CompactPaths::EmptyPath()
+{
+    static const QPainterPath empty;
+    return empty;
+}
+
+const QPainterPath &CompactPaths::Make(size_t index, QPainterPath &path) const
+{
+    if (whole_) {
+        return (*whole_)[index];
+    }
+    const Span span = SpanAt(index);
+    if (span.kinds == span.kindsEnd) {
+        return EmptyPath();
+    }
+    path.clear();
+    path.setFillRule((span.flags & kOddEven) != 0 ? Qt::OddEvenFill : Qt::WindingFill);
+    const size_t count = span.kindsEnd - span.kinds;
+    // No call makes more than three elements.
+    path.reserve(static_cast<int>(std::min<size_t>(3 * count + 1, std::numeric_limits<int>::max())));
+    const auto *kinds = reinterpret_cast<const uint8_t *>(data_.get() + kindsAt_) + span.kinds;
+    const std::byte *points = data_.get() + pointsAt_;
+    switch (coordinateBytes_) {
+    case 2:
+        Replay<int16_t>(kinds, count, points + span.points * 4, path);
+        break;
+    case 4:
+        Replay<int32_t>(kinds, count, points + span.points * 8, path);
+        break;
+    default:
+        Replay<double>(kinds, count, points + span.points * 16, path);
+        break;
+    }
+    return path;
+}
+
+size_t CompactPaths::HeldBytes() const
+{
+    constexpr size_t kSharedCountBytes = 16;
+    size_t bytes = data_ ? kSharedCountBytes + bytes_ : 0;
+    if (whole_) {
+        bytes += kSharedCountBytes + whole_->capacity() * sizeof(QPainterPath);
+        for (size_t i = 0; i < whole_->size(); ++i) {
+            bytes += Source(i) == i ? MadePathBytes((*whole_)[i]) : 0;  // a repeated one is held once
+        }
+    }
+    return bytes;
+}
+
+const QPainterPath &PathsMade::Of(const CompactPaths &paths, size_t index)
+{
+    if (paths.whole_) {
+        return (*paths.whole_)[index];
+    }
+    if (data_ != paths.data_.get() || made_.size() < paths.size()) {
+        data_ = paths.data_.get();
+        made_.assign(paths.size(), nullptr);
+        if (room_.size() < paths.size()) {
+            room_.resize(paths.size());
+        }
+    }
+    const size_t source = paths.Source(index);
+    if (made_[source] == nullptr) {
+        made_[source] = &paths.Make(source, room_[source]);
+    }
+    return *made_[source];
+}
+
+}  // namespace platform::swf
