@@ -1,11 +1,6 @@
 #include "platform/player/swf_below_layer.h"
 
-#include "platform/player/swf_pixel_copy.h"
-
-#include <QPainter>
-
 #include <algorithm>
-#include <cstring>
 
 namespace platform::swf {
 
@@ -33,16 +28,15 @@ bool BelowLayer::DrawOverLayer(const PictureSetup &setup, QImage &picture, const
             return false;
         }
     }
-    CopyArea(image_, picture, area);
-    RenderDisplayList(setup, picture, area, {fromLayer, SIZE_MAX, setup.among}, carried.IsEmpty() ? nullptr : &carried);
+    RenderDisplayList(setup, picture, area, {fromLayer, SIZE_MAX, setup.among}, carried.IsEmpty() ? nullptr : &carried,
+                      {false, &image_});
     return true;
 }
 
 void BelowLayer::PaintOver(const PictureSetup &setup, QImage &picture, const QRect &area, size_t fromLayer) const
 {
     if (fromLayer == 0 || !DrawOverLayer(setup, picture, area, fromLayer)) {
-        FillArea(picture, area, setup.background);
-        RenderDisplayList(setup, picture, area, {0, SIZE_MAX, setup.among});
+        RenderDisplayList(setup, picture, area, {0, SIZE_MAX, setup.among}, nullptr, {true});
     }
 }
 
@@ -84,7 +78,6 @@ bool BelowLayer::ReadyRows(const PictureSetup &setup, int top, int bottom)
             ++end;
         }
         const QRect rows(setup.visible.left(), y, setup.visible.width(), end - y);
-        FillArea(image_, rows, setup.background);
         // What the items leave partly covered is kept only where they leave anything.
         PartialCover drawn;
         if (KeepsPartialCovers(setup.quality)) {
@@ -93,7 +86,7 @@ bool BelowLayer::ReadyRows(const PictureSetup &setup, int top, int bottom)
                 return false;
             }
         }
-        RenderDisplayList(setup, image_, rows, {0, count_, setup.among}, &drawn);
+        RenderDisplayList(setup, image_, rows, {0, count_, setup.among}, &drawn, {true});
         if (!KeepPartialCovers(drawn)) {
             return false;
         }
@@ -107,8 +100,7 @@ void BelowLayer::PaintChanged(const PictureSetup &setup, QImage &picture, const 
 {
     if (!withoutClipLayers || head == 0) {
         Drop();
-        FillArea(picture, changed, setup.background);
-        RenderDisplayList(setup, picture, changed, {0, SIZE_MAX, setup.among});
+        RenderDisplayList(setup, picture, changed, {0, SIZE_MAX, setup.among}, nullptr, {true});
         return;
     }
     if (image_.size() != picture.size() || image_.format() != picture.format()) {

@@ -27,11 +27,41 @@ void FillArea(QImage &image, const QRect &area, QRgb color)
 
 void CopyArea(const QImage &from, QImage &to, const QRect &area)
 {
+    CopyAreaToBand(from, to, area, 0);
+}
+
+void CopyAreaToBand(const QImage &from, QImage &band, const QRect &area, int top)
+{
     const size_t rowBytes = static_cast<size_t>(area.width()) * sizeof(QRgb);
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        std::memcpy(to.scanLine(y) + area.left() * sizeof(QRgb), from.constScanLine(y) + area.left() * sizeof(QRgb),
-                    rowBytes);
+        std::memcpy(band.scanLine(y - top) + area.left() * sizeof(QRgb),
+                    from.constScanLine(y) + area.left() * sizeof(QRgb), rowBytes);
     }
+}
+
+void DetachAround(QImage &image, const QRect &area)
+{
+    if (image.isNull() || image.isDetached() || image.depth() != 32) {
+        return;
+    }
+    QImage own(image.size(), image.format());
+    if (own.isNull()) {
+        return;
+    }
+    own.setDevicePixelRatio(image.devicePixelRatio());
+    own.setDotsPerMeterX(image.dotsPerMeterX());
+    own.setDotsPerMeterY(image.dotsPerMeterY());
+    const QRect inside = area.intersected(image.rect());
+    const QRect whole = image.rect();
+    for (const QRect &part : {QRect(whole.left(), whole.top(), whole.width(), inside.top() - whole.top()),
+                              QRect(whole.left(), inside.bottom() + 1, whole.width(), whole.bottom() - inside.bottom()),
+                              QRect(whole.left(), inside.top(), inside.left() - whole.left(), inside.height()),
+                              QRect(inside.right() + 1, inside.top(), whole.right() - inside.right(), inside.height())}) {
+        if (!part.isEmpty()) {
+            CopyArea(image, own, part);
+        }
+    }
+    image = std::move(own);
 }
 
 void PasteImage(const QImage &part, QImage &to, QPoint at)

@@ -13,6 +13,12 @@ namespace platform::swf {
 void FillArea(QImage &image, const QRect &area, QRgb color);
 // Copies the pixels of area between two images of one size and 32-bit format.
 void CopyArea(const QImage &from, QImage &to, const QRect &area);
+// The same into band, an image of rows top on of such an image (its other rows left out).
+void CopyAreaToBand(const QImage &from, QImage &band, const QRect &area, int top);
+// Readies a 32-bit image whose area is about to be painted over wholly for writing: an image
+// sharing its pixels with another is given pixels of its own, of which only those around area
+// are copied (writing would copy them all). Left as it is where there is no memory for that.
+void DetachAround(QImage &image, const QRect &area);
 // Copies the whole of part into to (of part's 32-bit format) with its top left corner at at;
 // part lies within to.
 void PasteImage(const QImage &part, QImage &to, QPoint at);

@@ -10,12 +10,14 @@
 #include "platform/player/swf_hiding_fills.h"
 #include "platform/player/swf_line_outline.h"
 #include "platform/player/swf_path_pieces.h"
+#include "platform/player/swf_pixel_copy.h"
 #include "platform/player/swf_repaint_cost.h"
 #include "platform/player/swf_text.h"
 
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QRegion>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -174,7 +176,7 @@ bool Unreadied(const GroupDraw &draw)
 
 // Shapes of more groups than this are looked at in parts of as many on several threads when a
 // scene is built.
-constexpr size_t kGroupsPerSceneJob = 8192;
+constexpr size_t kGroupsPerSceneJob = 1024;
 
 // What a scene makes of a group of a shape: nothing (it lies outside the area), a group to draw,
 // or one whose lines are to be readied too.
@@ -385,7 +387,7 @@ private:
 };
 
 // Groups of a scene whose kept outlines are taken per job.
-constexpr size_t kOutlinesTakenPerJob = 4096;
+constexpr size_t kOutlinesTakenPerJob = 512;
 
 // Takes the kept outlines of the scene's lines (copies sharing their allocations), for drawing
 // without touching the groups' own.
@@ -1137,8 +1139,22 @@ std::vector<BandPart> PartsToDraw(const QRect &whole, const QRect &area, int ban
 
 }  // namespace
 
+namespace {
+
+// Lays the ground into area (scene pixels) of band, an image of the target's rows top on.
+void LayGround(const Ground &ground, QRgb background, QImage &band, const QRect &area, int top)
+{
+    if (ground.background) {
+        FillArea(band, area.translated(0, -top), background);
+    } else if (ground.kept != nullptr) {
+        CopyAreaToBand(*ground.kept, band, area, top);
+    }
+}
+
+}  // namespace
+
 void RenderDisplayList(const PictureSetup &setup, QImage &target, const QRect &clip, const ItemRange &range,
-                       PartialCover *carried)
+                       PartialCover *carried, Ground ground)
 {
     const Movie &movie = *setup.movie;
     const DisplayList &list = *setup.list;
@@ -1147,7 +1163,16 @@ void RenderDisplayList(const PictureSetup &setup, QImage &target, const QRect &c
     RenderCounts uncounted;
     RenderCounts &total = setup.counts != nullptr ? *setup.counts : uncounted;
     const QRect whole = setup.visible.intersected(target.rect());
-    const QRect area = clip.intersected(whole);
+    const QRect clipped = clip.intersected(target.rect());
+    const QRect area = clipped.intersected(whole);
+    if (ground.Lays() && !clipped.isEmpty()) {
+        DetachAround(target, clipped);
+        // Outside the picture area, or with nothing to draw, the ground is laid here at once.
+        const QRect drawn = list.empty() ? QRect() : area;
+        for (const QRect &part : QRegion(clipped).subtracted(QRegion(drawn))) {
+            LayGround(ground, setup.background, target, part, 0);
+        }
+    }
     if (area.isEmpty() || list.empty()) {
         return;
     }
@@ -1176,6 +1201,7 @@ void RenderDisplayList(const PictureSetup &setup, QImage &target, const QRect &c
             .Draw(scene);
     };
     if (bands == 1) {
+        LayGround(ground, setup.background, target, area, 0);
         drawInto(target, area, 0, total);
         return;
     }
@@ -1187,10 +1213,11 @@ void RenderDisplayList(const PictureSetup &setup, QImage &target, const QRect &c
     // Each part counts its own work; the counts are added up when all are done.
     std::vector<RenderCounts> partCounts(parts.size());
     auto drawPart = [&](const BandPart &part, RenderCounts &partCount) {
+        QImage band(pixels + stride * part.top, target.width(), part.bottom - part.top, stride, target.format());
+        LayGround(ground, setup.background, band, part.clip, part.top);
         if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
             return;
         }
-        QImage band(pixels + stride * part.top, target.width(), part.bottom - part.top, stride, target.format());
         drawInto(band, part.clip, part.top, partCount);
     };
     // The parts are jobs on the global pool: Qt's raster fills then stay within their part

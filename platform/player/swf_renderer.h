@@ -43,8 +43,18 @@ struct PictureSetup {
     const std::vector<size_t> *among = nullptr;
 };
 
-// Draws the setup's display list into the part clip of its picture area of target (the
-// background is not painted). Large pictures are drawn in horizontal bands on several threads;
+// What a render lays under the items it draws in its clip: nothing (the pixels there stay), the
+// setup's background, or the pixels of kept (an image of the target's size and format). Each band
+// lays its own part on its own thread.
+struct Ground {
+    bool background = false;
+    const QImage *kept = nullptr;
+
+    bool Lays() const { return background || kept != nullptr; }
+};
+
+// Draws the setup's display list into the part clip of its picture area of target, over the
+// ground it is given (by default none: the background is not painted). Large pictures are drawn in horizontal bands on several threads;
 // the bands depend on the picture area only, so a part repainted gives the pixels of a whole
 // render. Only the paint items in range are drawn (clip layers always apply), so that drawing the
 // items of consecutive ranges one after another gives the pixels of drawing them all at once. The
@@ -57,7 +67,7 @@ struct PictureSetup {
 // covered is carried from one range to the next in carried, which must hold clip; without it,
 // each render starts with nothing partly covered.
 void RenderDisplayList(const PictureSetup &setup, QImage &target, const QRect &clip, const ItemRange &range = {},
-                       PartialCover *carried = nullptr);
+                       PartialCover *carried = nullptr, Ground ground = {});
 
 // Whether pictures drawn at quality keep partial covers from group to group (anti-aliased).
 inline bool KeepsPartialCovers(Quality quality)

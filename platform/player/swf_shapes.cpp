@@ -686,6 +686,7 @@ public:
             }
         }
         DrawPending();
+        RestylePending();
         KeepShape(end);
         return Assembled();
     }
@@ -1133,7 +1134,6 @@ private:
                 return true;
             }
             end = records_.ReadEnd(raw);
-            Restyle(raw, *shift);
             for (Source &other : sources_) {
                 ++other.following;  // past the group this one replaces
             }
@@ -1142,24 +1142,48 @@ private:
             Count(&ParseCounts::groupsRead);
             edgeBudget_ -= raw.edges;
             shapeEdges_ += raw.edges;
+            // Placed where the records put it; its styles are given by RestylePending.
+            raw.placed.offset += *shift;
+            FillsToOrigin(group_.fills, raw.placed.offset);
+            const size_t index = shape_.groups.size();
             shape_.groups.push_back(raw.placed);
-            Keep(span, raw, key);
+            const std::optional<uint32_t> slot = Keep(span, raw, key);
+            restyles_.push_back({index, slot, raw.geometryKey, {}});
+            restyles_.back().styles.fills = std::move(group_.fills);
+            restyles_.back().styles.lines = std::move(group_.lines);
             return true;
         }
         return false;
     }
 
-    // Gives raw, a kept group whose paths the group read (its styles in group_) takes, the place
-    // and styles of that group: its paths moved by shift, restyled unless its styles are the same.
-    void Restyle(RawGroup &raw, const QPointF &shift)
+    // Gives the groups that took a kept group's paths (see ReuseSameRecords) their own styles,
+    // several at once: each is restyled unless its styles are those of the paths' group, and
+    // takes its place in the shape and among the groups kept with its new style hash.
+    void RestylePending()
     {
-        raw.placed.offset += shift;
-        FillsToOrigin(group_.fills, raw.placed.offset);
-        raw.styleKey = HashGroup(group_, raw.geometryKey);
-        const DrawnGroup &paths = *raw.placed.group;
-        if (!SameStyleValues(group_, paths)) {
-            raw.placed.group = std::make_shared<const DrawnGroup>(Restyled(paths, group_));
+        if (restyles_.empty()) {
+            return;
         }
+        std::vector<PlacedGroup> &groups = shape_.groups;
+        std::vector<RawGroup> &kept = reuse_.lastLoaded->rawGroups;
+        platform::RunInParts(restyles_.size(), GroupsPerPart(), [&](size_t, size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i) {
+                PendingRestyle &restyle = restyles_[i];
+                GroupPtr &group = groups[restyle.index].group;
+                restyle.styleKey = HashGroup(restyle.styles, restyle.geometryKey);
+                if (!SameStyleValues(restyle.styles, *group)) {
+                    group = std::make_shared<const DrawnGroup>(Restyled(*group, restyle.styles));
+                }
+            }
+        });
+        for (const PendingRestyle &restyle : restyles_) {
+            if (restyle.slot) {
+                RawGroup &raw = kept[*restyle.slot];
+                raw.placed.group = groups[restyle.index].group;
+                raw.styleKey = restyle.styleKey;
+            }
+        }
+        restyles_.clear();
     }
 
     void Take(const RawGroup &raw, const GroupSpan &span, const GroupStart &start)
@@ -1366,6 +1390,16 @@ private:
         std::optional<uint32_t> slot;
     };
     std::vector<PendingRead> pending_;
+    // A group that takes a kept group's paths with styles of its own: its place in the shape's
+    // groups and its slot among those kept, its geometry hash and styles (edges not read).
+    struct PendingRestyle {
+        size_t index = 0;
+        std::optional<uint32_t> slot;
+        uint64_t geometryKey = 0;
+        StyleGroup styles;
+        uint64_t styleKey = 0;
+    };
+    std::vector<PendingRestyle> restyles_;
     ShapeCharacter shape_;
     std::vector<Source> sources_;
     // Where the shape lies: its tag in the movie's body, its first group in the tag.

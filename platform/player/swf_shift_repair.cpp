@@ -1,7 +1,5 @@
 #include "platform/player/swf_shift_repair.h"
 
-#include "platform/player/swf_pixel_copy.h"
-
 #include <map>
 #include <utility>
 
@@ -88,8 +86,7 @@ void RepaintReshaped(const PictureSetup &setup, QImage &picture, const ItemCompa
 {
     for (const QRect &area : ReshapedAreas(items, shift, reshaped, setup.visible)) {
         const std::vector<size_t> among = ItemsTouchingShifted(items, shift, area);
-        FillArea(picture, area, setup.background);
-        RenderDisplayList(setup, picture, area, {0, SIZE_MAX, &among});
+        RenderDisplayList(setup, picture, area, {0, SIZE_MAX, &among}, nullptr, {true});
     }
 }
 
