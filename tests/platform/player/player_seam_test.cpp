@@ -3,6 +3,7 @@
 #include "jpeg_fixture.h"
 #include "platform/player/swf_changed_area.h"
 #include "platform/player/swf_parser.h"
+#include "platform/player/swf_pixel_copy.h"
 #include "player_test_util.h"
 #include "tests/support/image_compare.h"
 
@@ -452,6 +453,28 @@ TEST(PlayerSeams, PartsRepaintedMatchTheWholeRender)
                 }
             }
             EXPECT_EQ(differing, 0) << part.x() << "," << part.y() << " at quality " << static_cast<int>(quality);
+            // Over a ground laid by the render itself (the background, or a kept layer's pixels
+            // of the part) in a picture that shares its pixels with another: the part holds the
+            // whole render's pixels, the rest of the picture is left, and the other is untouched.
+            constexpr QRgb kStale = 0xFF336699u;
+            QImage layer(512, 512, QImage::Format_RGB32);
+            layer.fill(kNavy);
+            platform::swf::FillArea(layer, part, kWhite);
+            for (const platform::swf::Ground ground : {platform::swf::Ground{true}, platform::swf::Ground{false, &layer}}) {
+                QImage stale(512, 512, QImage::Format_RGB32);
+                stale.fill(kStale);
+                QImage picture = stale;
+                const platform::swf::PictureSetup setup{parsed.get(), &list, picture.rect(), fullSize, quality, kWhite};
+                platform::swf::RenderDisplayList(setup, picture, part, {}, nullptr, ground);
+                int wrong = 0;
+                for (int y = 0; y < 512; ++y) {
+                    for (int x = 0; x < 512; ++x) {
+                        wrong += picture.pixel(x, y) != (part.contains(x, y) ? whole.pixel(x, y) : kStale) ? 1 : 0;
+                        wrong += stale.pixel(x, y) != kStale ? 1 : 0;
+                    }
+                }
+                EXPECT_EQ(wrong, 0) << part.x() << "," << part.y() << (ground.background ? " over the background" : " over a layer");
+            }
         }
     }
 }
