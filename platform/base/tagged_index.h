@@ -32,6 +32,14 @@ public:
         return slots_.empty() ? kNone : slots_[PlaceOf(key, keyOf)].index;
     }
 
+    // Asks for the memory a lookup of key starts from, ahead of the lookup.
+    void Prefetch(uint64_t key) const
+    {
+        if (!slots_.empty()) {
+            __builtin_prefetch(&slots_[Home(key)]);
+        }
+    }
+
     // Enters index (not kNone) under key, replacing what the key held.
     template <typename KeyOf>
     void Assign(uint64_t key, uint32_t index, const KeyOf &keyOf)

@@ -1034,6 +1034,35 @@ private:
         return nullptr;
     }
 
+    // Groups a cache expects this many on are read ahead (see ReadAhead).
+    static constexpr size_t kReadAheadGroups = 8;
+
+    // Asks for the memory of the kept groups a cache expects a few groups on: a shape written
+    // again goes through them in order, each held where the last ones were not. A slot is asked
+    // for first, then its drawn group, then the group's line styles, each once the memory asked
+    // for before has come in.
+    static void ReadAhead(const Source &source)
+    {
+        if (!source.cache) {
+            return;
+        }
+        const MovieGroups &cache = *source.cache;
+        auto ahead = [&](size_t steps) -> const RawGroup * {
+            const size_t position = source.following + steps * kReadAheadGroups;
+            return position < cache.order.size() ? &cache.At(position) : nullptr;
+        };
+        if (const RawGroup *far = ahead(3)) {
+            __builtin_prefetch(far);
+            __builtin_prefetch(&far->placed);
+        }
+        if (const RawGroup *middle = ahead(2)) {
+            __builtin_prefetch(middle->placed.group.get());
+        }
+        if (const RawGroup *near = ahead(1); near != nullptr && near->placed.group) {
+            __builtin_prefetch(near->placed.group->lines.data());
+        }
+    }
+
     // The group a cache expects next, when a group read from start could repeat its records.
     const RawGroup *Expected(const Source &source, const GroupStart &start) const
     {
@@ -1106,6 +1135,9 @@ private:
                          [&](const Source &source) { return Expected(source, start) != nullptr; })) {
             return false;
         }
+        for (const Source &source : sources_) {
+            ReadAhead(source);
+        }
         const bool read = ReadStyleArrays(in_, tagCode_, group_);
         const size_t recordsBegin = (in_.BitPos() + 7) / 8;
         in_.Seek(begin);
@@ -1114,18 +1146,31 @@ private:
         }
         for (Source &source : sources_) {
             const RawGroup *expected = Expected(source, start);
-            std::optional<QPointF> shift;
-            if (expected == nullptr || !SameStyleShape(group_, *expected->placed.group) ||
-                !(shift = RecordsShift(*expected, *source.cache, recordsBegin, start))) {
+            if (expected == nullptr || !SameStyleShape(group_, *expected->placed.group)) {
+                continue;
+            }
+            // The bits the group spans when its records repeat the expected ones: hashed before
+            // the records are compared, so that the slots a lookup of them reads come in meanwhile.
+            const size_t bits = expected->bits - size_t{expected->recordsAt} * 8 + (recordsBegin - begin) * 8;
+            if (recordsBegin > in_.Data().size() || (begin * 8 + bits) + 6 > in_.Data().size() * 8) {
+                continue;  // records reaching past the data never repeat a kept group's
+            }
+            const GroupSpan span = SpanOf(in_.Data(), begin, begin * 8 + bits);
+            const uint64_t key = HashRawGroup(span, start, tagCode_);
+            for (const Source &other : sources_) {
+                if (other.cache) {
+                    other.cache->rawIndex.Prefetch(key);
+                }
+            }
+            const std::optional<QPointF> shift = RecordsShift(*expected, *source.cache, recordsBegin, start);
+            if (!shift) {
                 continue;
             }
             RawGroup raw = *expected;  // a copy: slots may move as groups are kept
             raw.recordsAt = static_cast<uint32_t>(recordsBegin - begin);
-            raw.bits = raw.bits - size_t{expected->recordsAt} * 8 + size_t{raw.recordsAt} * 8;
+            raw.bits = bits;
             raw.endX += static_cast<int64_t>(shift->x());
             raw.endY += static_cast<int64_t>(shift->y());
-            const GroupSpan span = SpanOf(in_.Data(), begin, begin * 8 + raw.bits);
-            const uint64_t key = HashRawGroup(span, start, tagCode_);
             Source *exactFrom = nullptr;
             if (const RawGroup *exact = FindByBits(span, start, key, exactFrom)) {
                 end = records_.ReadEnd(*exact);
