@@ -84,6 +84,7 @@ struct WriterState {
     // threads, each taking at least this many.
     size_t UnitsPerThread = 512;
     int64_t UnitsEncodedOnThreads = 0;  // for the tests' count of work
+    int64_t UnitsRestyled = 0;          // of those, units that took their records from kept ones
     // The body of the cached shape being written; its memory is kept from movie to movie up to
     // kMostKeptShapeBytes.
     BitBuffer ShapeBits;

@@ -8,6 +8,7 @@
 #include "platform/swf/tag_records.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -273,7 +274,7 @@ UnitKey SingleKey(const core::PathRecord &path)
 {
     core::Rect32 extremes;
     UnitKey key;
-    key.Hash = PathHash(path, extremes);
+    key.Hash = PathHash(path, extremes, key.Records);
     key.AnchorCount = static_cast<int64_t>(path.Anchors.size());
     key.Bounds = DrawnFromExtremes(path, extremes);
     return key;
@@ -308,6 +309,7 @@ void ResetUnit(UnitScratch &s)
     InitBitBuffer(s.Records);
     s.FillCount = 0;
     s.LineCount = 0;
+    s.RecordsBit = 0;
 }
 
 // The first StyleChangeRecord of a unit (new styles, fill and line index 0) and its fill array.
@@ -349,14 +351,20 @@ void WriteOutlineStart(BitBuffer &buffer, int64_t x, int64_t y, bool moveOnly, u
     swf::WriteStyleChange(buffer, start, indexBits, indexBits);
 }
 
-// Line style, move-to record and edges of one path into the unit.
-void WriteUnitRecords(UnitScratch &s, const core::PathRecord &path)
+// The line style of one path into the unit, when it is stroked.
+void WriteUnitLineStyle(UnitScratch &s, const core::PathRecord &path)
 {
-    bool stroked = EffectiveLineMode(path) > 0;
-    if (stroked && s.LineCount < kMaxUnitLineStyles) {
+    if (EffectiveLineMode(path) > 0 && s.LineCount < kMaxUnitLineStyles) {
         s.LineCount += 1;
         WriteLineStyle(s.LineStyles, path);
     }
+}
+
+// Line style, move-to record and edges of one path into the unit.
+void WriteUnitRecords(UnitScratch &s, const core::PathRecord &path)
+{
+    const bool stroked = EffectiveLineMode(path) > 0;
+    WriteUnitLineStyle(s, path);
     int64_t x;
     int64_t y;
     StartPoint(path, x, y);
@@ -367,13 +375,33 @@ void WriteUnitRecords(UnitScratch &s, const core::PathRecord &path)
     WriteEdges(s.Records, path, x, y);
 }
 
-void AssembleUnit(UnitScratch &s, BitBuffer &out)
+// The unit's styles into out; s.RecordsBit receives where its records start.
+void AssembleUnitStyles(UnitScratch &s, BitBuffer &out)
 {
     MergeBits(out, s.FillStyles);
     swf::WriteStyleCount(out, s.LineCount);
     MergeBits(out, s.LineStyles);
     swf::WriteStyleIndexBits(out, kUnitIndexBits, kUnitIndexBits);
+    s.RecordsBit = static_cast<uint32_t>(int64_t{out.BytePos} * 8 + out.BitPos);
+}
+
+void AssembleUnit(UnitScratch &s, BitBuffer &out)
+{
+    AssembleUnitStyles(s, out);
     MergeBits(out, s.Records);
+}
+
+// The unit of a single path whose records are those of a kept unit (from recordsBit on) into
+// out (emptied first): its styles are written, its records taken as they are.
+void EncodeRestyledUnit(UnitScratch &scratch, BitBuffer &out, const core::PathRecord &path, const BitBuffer &kept,
+                        uint32_t recordsBit)
+{
+    InitBitBuffer(out);
+    ResetUnit(scratch);
+    WriteUnitHeader(scratch, path);
+    WriteUnitLineStyle(scratch, path);
+    AssembleUnitStyles(scratch, out);
+    swf::MergeBitsFrom(out, kept, recordsBit);
 }
 
 // Encodes unit k of units into out (emptied first) in the scratch buffers given.
@@ -391,6 +419,7 @@ void EncodeUnit(UnitScratch &scratch, BitBuffer &out, const core::PathArray &pat
         EncodePathUnit(scratch, out, paths[members[m]], kUnitFurtherMember);
     }
     EncodePathUnit(scratch, out, paths[holder], kUnitFinish);
+    scratch.RecordsBit = 0;  // a compound's records are not looked up
 }
 
 // The bytes BufferBytes would give of a shape body.
@@ -426,7 +455,7 @@ void EncodeUnitsInto(BitBuffer &shape, const core::PathArray &paths, const Shape
     InitBitBuffer(shape);
     WriteCachedBodyStart(shape);
     std::vector<const BitBuffer *> found;
-    EncodeMissingUnits(paths, units, {{0, units.Keys.size()}}, &found);
+    EncodeMissingUnits(paths, units, {{0, units.Keys.size()}}, &found, layout ? &layout->Keys : nullptr);
     const uint64_t generation = Writer().Units.Generation();
     ReserveForUnits(shape, found);
     BitBuffer scratch;
@@ -570,11 +599,12 @@ const BitBuffer &ShapeUnitBits(const core::PathArray &paths, const ShapeUnits &u
         return *unit;
     }
     EncodeUnit(w.Unit, scratch, paths, units, k);
-    return w.Units.Store(key, scratch);
+    return w.Units.Store(key, scratch, w.Unit.RecordsBit);
 }
 
 size_t EncodeMissingUnits(const core::PathArray &paths, const ShapeUnits &units,
-                          const std::vector<std::pair<size_t, size_t>> &ranges, std::vector<const BitBuffer *> *found)
+                          const std::vector<std::pair<size_t, size_t>> &ranges, std::vector<const BitBuffer *> *found,
+                          const std::vector<UnitKey> *previous)
 {
     WriterState &w = Writer();
     std::vector<size_t> missing;
@@ -594,20 +624,41 @@ size_t EncodeMissingUnits(const core::PathArray &paths, const ShapeUnits &units,
     if (missing.size() < 2 * w.UnitsPerThread) {
         return 0;  // encoded one by one as they are written
     }
+    // A path whose records the unit in its place had (its styles changed alone) takes them.
+    struct KeptRecords {
+        const BitBuffer *unit = nullptr;
+        uint32_t bit = 0;
+    };
+    std::vector<KeptRecords> keptRecords(missing.size());
+    for (size_t i = 0; previous != nullptr && i < missing.size(); ++i) {
+        const size_t k = missing[i];
+        if (k < previous->size()) {
+            keptRecords[i].unit = w.Units.FindRecords((*previous)[k], units.Keys[k], keptRecords[i].bit);
+        }
+    }
     // Each unit's bits depend on its paths alone: the parts are encoded apart and kept in order.
     std::vector<BitBuffer> encoded(missing.size());
+    std::vector<uint32_t> recordsBits(missing.size());
+    std::atomic<int64_t> restyled{0};
     platform::RunInParts(missing.size(), w.UnitsPerThread, [&](size_t, size_t begin, size_t end) {
         UnitScratch scratch;
         BitBuffer out;
         for (size_t i = begin; i < end; ++i) {
-            EncodeUnit(scratch, out, paths, units, missing[i]);
+            if (const KeptRecords &kept = keptRecords[i]; kept.unit != nullptr) {
+                EncodeRestyledUnit(scratch, out, paths[units.Holders[missing[i]]], *kept.unit, kept.bit);
+                restyled.fetch_add(1, std::memory_order_relaxed);
+            } else {
+                EncodeUnit(scratch, out, paths, units, missing[i]);
+            }
             encoded[i] = MeaningfulBits(out);
+            recordsBits[i] = scratch.RecordsBit;
         }
     });
+    w.UnitsRestyled += restyled.load();
     const uint64_t generation = w.Units.Generation();
     w.Units.Reserve(missing.size());
     for (size_t i = 0; i < missing.size(); ++i) {
-        const BitBuffer &unit = w.Units.Adopt(units.Keys[missing[i]], std::move(encoded[i]));
+        const BitBuffer &unit = w.Units.Adopt(units.Keys[missing[i]], std::move(encoded[i]), recordsBits[i]);
         if (found) {
             (*found)[missing[i]] = &unit;
         }

@@ -69,10 +69,13 @@ const BitBuffer &ShapeUnitBits(const core::PathArray &paths, const ShapeUnits &u
 // threads, and keeps them there for ShapeUnitBits, when there are at least twice the writer's
 // UnitsPerThread of them; returns how many it encoded (0: they are left to ShapeUnitBits).
 // found (when given) receives, by unit, the cache's bits of those in the ranges it holds now
-// (nullptr for the others), valid as Find's are.
+// (nullptr for the others), valid as Find's are. previous (when given) holds the keys of the units
+// written last where these are: a unit whose records the one in its place had (its styles changed
+// alone) takes them from it.
 size_t EncodeMissingUnits(const core::PathArray &paths, const ShapeUnits &units,
                           const std::vector<std::pair<size_t, size_t>> &ranges,
-                          std::vector<const BitBuffer *> *found = nullptr);
+                          std::vector<const BitBuffer *> *found = nullptr,
+                          const std::vector<UnitKey> *previous = nullptr);
 
 // Where a unit lies in a cached body: the bit its head starts at (from the body's first byte),
 // its head (the low kShapeRecordHeadBits of its first byte) and the bytes that follow it from

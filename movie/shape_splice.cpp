@@ -222,7 +222,7 @@ bool SpliceShapeTag(std::string &movie, size_t tagStart, int32_t id, const core:
     for (const Region &region : regions) {
         written.emplace_back(region.NewBegin, region.NewEnd);
     }
-    EncodeMissingUnits(paths, units, written);
+    EncodeMissingUnits(paths, units, written, nullptr, &layout.Keys);
     const size_t bodyStart = tagStart + layout.HeadBytes;
     BodySplicer splicer(reinterpret_cast<const uint8_t *>(movie.data()) + bodyStart, layout, paths, units);
     splicer.Splice(regions);

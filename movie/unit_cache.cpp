@@ -54,20 +54,13 @@ uint64_t ChainHash(uint64_t sofar, uint64_t next)
     return Mix(next ^ Seeds().In, sofar ^ 0x9E3779B97F4A7C15u);
 }
 
-uint64_t PathHash(const core::PathRecord &path, core::Rect32 &extremes)
+uint64_t PathHash(const core::PathRecord &path, core::Rect32 &extremes, uint64_t &records)
 {
     const HashSeeds &seeds = Seeds();
+    // The records: the anchors, whether the outline closes and which styles it draws with.
     uint64_t h = seeds.Start;
     auto add = [&h, &seeds](uint64_t a, uint64_t b) { h = Mix(a ^ seeds.In, b ^ h); };
-    add(Pair(path.LineWidth, path.LineMode) ^ uint64_t{path.blClosed}, Pair(static_cast<int32_t>(path.LineColor), path.FillType));
-    add(Pair(static_cast<int32_t>(path.FillColor), static_cast<int32_t>(path.GradColor)),
-        Pair(path.GradCenterX, path.GradCenterY));
-    add(Pair(std::bit_cast<int32_t>(path.GradAngle), std::bit_cast<int32_t>(path.GradRatioX)),
-        Pair(std::bit_cast<int32_t>(path.GradRatioY), path.StopCount()));
-    for (int32_t s = 1; s <= path.StopCount(); ++s) {
-        const core::GradStop &stop = path.Stops[static_cast<size_t>(s)];
-        add(Pair(static_cast<int32_t>(stop.StopColor), stop.StopPos), uint64_t(s));
-    }
+    add(Pair(path.LineMode, path.FillType) ^ uint64_t{path.blClosed}, seeds.Kind);
     const core::AnchorArray &anchors = path.Anchors;
     const size_t count = anchors.size();
     extremes = core::Rect32{1, 1, 0, 0};
@@ -92,6 +85,18 @@ uint64_t PathHash(const core::PathRecord &path, core::Rect32 &extremes)
         extremes.Right = std::max(extremes.Right, a.X);
         extremes.Top = std::min(extremes.Top, a.Y);
         extremes.Bottom = std::max(extremes.Bottom, a.Y);
+    }
+    records = ChainHash(h, count);
+    // Then every style value over them.
+    h = records;
+    add(Pair(path.LineWidth, path.LineMode) ^ uint64_t{path.blClosed}, Pair(static_cast<int32_t>(path.LineColor), path.FillType));
+    add(Pair(static_cast<int32_t>(path.FillColor), static_cast<int32_t>(path.GradColor)),
+        Pair(path.GradCenterX, path.GradCenterY));
+    add(Pair(std::bit_cast<int32_t>(path.GradAngle), std::bit_cast<int32_t>(path.GradRatioX)),
+        Pair(std::bit_cast<int32_t>(path.GradRatioY), path.StopCount()));
+    for (int32_t s = 1; s <= path.StopCount(); ++s) {
+        const core::GradStop &stop = path.Stops[static_cast<size_t>(s)];
+        add(Pair(static_cast<int32_t>(stop.StopColor), stop.StopPos), uint64_t(s));
     }
     return ChainHash(h, count);
 }
@@ -129,6 +134,20 @@ void UnitCache::Rebuild(size_t expected, Keep keep)
     }
 }
 
+const BitBuffer *UnitCache::FindRecords(const UnitKey &kept, const UnitKey &key, uint32_t &recordsBit) const
+{
+    if (key.Records == 0 || kept.Records != key.Records || kept.AnchorCount != key.AnchorCount ||
+        !(kept.Bounds == key.Bounds)) {
+        return nullptr;
+    }
+    const uint32_t index = index_.Find(kept.Hash, HashOf());
+    if (index == index_.kNone || !(entries_[index].Key == kept) || entries_[index].RecordsBit == 0) {
+        return nullptr;
+    }
+    recordsBit = entries_[index].RecordsBit;
+    return &entries_[index].Bits;
+}
+
 void UnitCache::Touch(Entry &entry)
 {
     if (entry.LastShape != shape_) {
@@ -137,9 +156,9 @@ void UnitCache::Touch(Entry &entry)
     }
 }
 
-const BitBuffer &UnitCache::Store(const UnitKey &key, const BitBuffer &unit)
+const BitBuffer &UnitCache::Store(const UnitKey &key, const BitBuffer &unit, uint32_t recordsBit)
 {
-    return Adopt(key, MeaningfulBits(unit));
+    return Adopt(key, MeaningfulBits(unit), recordsBit);
 }
 
 void UnitCache::Reserve(size_t units)
@@ -149,7 +168,7 @@ void UnitCache::Reserve(size_t units)
     index_.Reserve(entries_.size() + units, HashOf());
 }
 
-const BitBuffer &UnitCache::Adopt(const UnitKey &key, BitBuffer &&unit)
+const BitBuffer &UnitCache::Adopt(const UnitKey &key, BitBuffer &&unit, uint32_t recordsBit)
 {
     Reserve(1);
     // A unit of another key with this hash gives way.
@@ -162,6 +181,7 @@ const BitBuffer &UnitCache::Adopt(const UnitKey &key, BitBuffer &&unit)
     Entry &entry = entries_[index];
     entry.Key = key;
     entry.Bits = std::move(unit);
+    entry.RecordsBit = recordsBit;
     Touch(entry);
     return entry.Bits;
 }

@@ -16,11 +16,13 @@
 namespace movie {
 
 // What identifies a unit's encoding: the hash of every path drawn in it, their anchors and the
-// twips they draw.
+// twips they draw. Records is the hash of what a single path's shape records depend on (its
+// outline and which of its styles they use, not the styles' values); 0 for a compound's unit.
 struct UnitKey {
     uint64_t Hash = 0;
     int64_t AnchorCount = 0;
     core::Rect32 Bounds;
+    uint64_t Records = 0;
 
     bool operator==(const UnitKey &) const = default;
 };
@@ -32,11 +34,13 @@ struct UnitScratch {
     BitBuffer Records;
     int32_t FillCount = 0;
     int32_t LineCount = 0;
+    uint32_t RecordsBit = 0;  // where the unit assembled last has its records
 };
 
 // The hash of every field of path that its encoded unit depends on; extremes receives the
-// smallest and largest anchor coordinates (left > right when the path has no anchors).
-uint64_t PathHash(const core::PathRecord &path, core::Rect32 &extremes);
+// smallest and largest anchor coordinates (left > right when the path has no anchors), records
+// the hash of the fields its shape records depend on.
+uint64_t PathHash(const core::PathRecord &path, core::Rect32 &extremes, uint64_t &records);
 // The hash of a sequence: the hash so far followed by next.
 uint64_t ChainHash(uint64_t sofar, uint64_t next);
 
@@ -52,10 +56,16 @@ public:
     // The unit of key, or nullptr when it must be encoded. A unit found is kept. The pointer holds
     // until the next Store, Adopt or EndShape, and beyond them while Generation() is the same.
     const BitBuffer *Find(const UnitKey &key);
-    // Keeps the meaningful bytes of unit under key and returns them (held as Find's are).
-    const BitBuffer &Store(const UnitKey &key, const BitBuffer &unit);
+    // The unit kept under kept when its shape records are those the unit of key (a single path's)
+    // has: the same records hash, anchor count and bounds (its styles may differ); recordsBit
+    // receives where they start in it. nullptr when it is not kept. Held as Find's units are, and
+    // not kept by it.
+    const BitBuffer *FindRecords(const UnitKey &kept, const UnitKey &key, uint32_t &recordsBit) const;
+    // Keeps the meaningful bytes of unit (its records from recordsBit on) under key and returns
+    // them (held as Find's are).
+    const BitBuffer &Store(const UnitKey &key, const BitBuffer &unit, uint32_t recordsBit = 0);
     // Keeps unit, which holds only its meaningful bytes (as Store keeps them), under key.
-    const BitBuffer &Adopt(const UnitKey &key, BitBuffer &&unit);
+    const BitBuffer &Adopt(const UnitKey &key, BitBuffer &&unit, uint32_t recordsBit = 0);
     // Makes room for units more units at once, so that storing them does not grow the table in
     // steps.
     void Reserve(size_t units);
@@ -73,6 +83,7 @@ private:
         UnitKey Key;
         BitBuffer Bits;
         uint64_t LastShape = 0;
+        uint32_t RecordsBit = 0;  // 0: its records are not looked up
     };
     // The index's smallest table.
     static constexpr size_t kFewestSlots = 64;

@@ -103,6 +103,24 @@ void MergeBits(BitBuffer &destination, const BitBuffer &source)
     SetEnd(destination, end);
 }
 
+void MergeBitsFrom(BitBuffer &destination, const BitBuffer &source, int64_t from)
+{
+    const int64_t end = std::min<int64_t>(BitCount(source), int64_t{static_cast<int64_t>(source.Bytes.size())} * 8);
+    constexpr int32_t kChunk = 32;
+    for (int64_t bit = std::max<int64_t>(from, 0); bit < end;) {
+        const auto count = static_cast<int32_t>(std::min<int64_t>(end - bit, kChunk));
+        // The bytes holding the chunk, high bits first, then its bits taken from them.
+        uint64_t window = 0;
+        const size_t first = static_cast<size_t>(bit / 8);
+        for (size_t i = 0; i < 5; ++i) {
+            window = window << 8 | (first + i < source.Bytes.size() ? source.Bytes[first + i] : 0u);
+        }
+        const int32_t skip = static_cast<int32_t>(bit % 8);
+        PutBits(destination, (window >> (40 - skip - count)) & ((uint64_t{1} << count) - 1), count);
+        bit += count;
+    }
+}
+
 void AppendCachedBits(BitBuffer &destination, const BitBuffer &source, int32_t n)
 {
     if (BitCount(source) <= 0 || source.Bytes.empty()) {

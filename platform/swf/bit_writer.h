@@ -34,6 +34,8 @@ void WriteBits(BitBuffer &buffer, int64_t value, int32_t count);
 
 // Appends the meaningful bits of source (bytes 0..BytePos, the last one holding BitPos bits).
 void MergeBits(BitBuffer &destination, const BitBuffer &source);
+// The same from bit from of source on.
+void MergeBitsFrom(BitBuffer &destination, const BitBuffer &source, int64_t from);
 
 // Appends a kept unit of records: the low n bits of its first byte at the position, then its
 // remaining bytes from the next byte boundary. The 0..7 zero bits this leaves in between fall

@@ -104,6 +104,7 @@ protected:
         movie::MakeCanvasMovie();
         const std::string made(movie::CanvasMovieBytes(core::Doc().CanvasTempFile));
         encodedOnThreads += std::exchange(movie::Writer().UnitsEncodedOnThreads, 0);
+        restyled += std::exchange(movie::Writer().UnitsRestyled, 0);
         movie::CanvasMovieState kept = movie::Canvas();
         movie::ResetWriterForTest();
         movie::ResetCanvasMovieForTest();
@@ -118,6 +119,7 @@ protected:
     static constexpr size_t kNeverOnThreads = std::numeric_limits<size_t>::max() / 4;
     size_t unitsPerThread = movie::WriterState().UnitsPerThread;
     int64_t encodedOnThreads = 0;
+    int64_t restyled = 0;  // units that took their records from kept ones
 };
 
 // The same, with the units of the movies made after the first encoded as the writer does (param
@@ -187,6 +189,20 @@ TEST_P(CanvasMovieSpliceThreads, EveryEditWrittenOverTheLastMovieEqualsAMovieWri
         {"move all", [](core::PathArray &p) { for (size_t i = 1; i < p.size(); ++i) ShiftPath(p[i], 20, 20); }, false},
         {"recolour all", [](core::PathArray &p) { for (auto &path : p) path.FillColor ^= 0x00FFFF; }, false},
         {"recolour all back", [](core::PathArray &p) { for (auto &path : p) path.FillColor ^= 0x00FFFF; }, false},
+        // Styles of other lengths over the same records: gradients moved, stops added, lines drawn.
+        {"every gradient moved", [](core::PathArray &p) {
+             for (auto &path : p) {
+                 path.GradCenterX += 70001;
+                 path.GradRatioX *= 3;
+             }
+         }, false},
+        {"stops for all", [](core::PathArray &p) { for (auto &path : p) path.SetStopCount(path.StopCount() % 4 + 1); }, false},
+        {"lines recoloured and filled ones unstroked", [](core::PathArray &p) {
+             for (auto &path : p) {
+                 path.LineColor ^= 0x00FF00;
+                 path.LineMode = static_cast<int16_t>(path.FillType == core::kFillSolid ? 0 : path.LineMode);
+             }
+         }, false},
         {"move one after all", [](core::PathArray &p) { ShiftPath(p[120], 1, 1); }, true},
         {"all deleted", [](core::PathArray &p) { p.resize(1); }, false},
         {"one drawn", [](core::PathArray &p) { p.push_back(MixedPath(3)); }, true},
@@ -198,9 +214,14 @@ TEST_P(CanvasMovieSpliceThreads, EveryEditWrittenOverTheLastMovieEqualsAMovieWri
         SCOPED_TRACE(edit.name);
         edit.edit(core::Doc().DocPaths);
         const int64_t splicedBefore = movie::Canvas().MoviesSpliced;
+        const int64_t restyledBefore = restyled;
         const auto [made, cold] = MadeAndCold();
         EXPECT_EQ(movie::Canvas().MoviesSpliced - splicedBefore, edit.spliced ? 1 : 0);
         ASSERT_EQ(made, cold);
+        if (GetParam() == 1 && std::string_view(edit.name).starts_with("recolour all")) {
+            // Units encoded on threads over the records kept for the last movie.
+            EXPECT_GT(restyled - restyledBefore, 300);
+        }
     }
     // Undo: back to the first drawing in one step.
     core::Doc().DocPaths = start;
