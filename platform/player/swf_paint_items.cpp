@@ -2,6 +2,7 @@
 // the objects it changed, and the items of two pictures are compared where they may differ.
 #include "platform/player/swf_paint_items.h"
 
+#include "platform/base/parallel_for.h"
 #include "platform/player/swf_renderer.h"
 
 #include <algorithm>
@@ -72,6 +73,9 @@ bool SameObject(const DisplayObject &a, const DisplayObject &b)
     return a.characterId == b.characterId && a.matrix == b.matrix && a.colorTransform == b.colorTransform &&
            a.ratio == b.ratio && a.clipDepth == b.clipDepth;
 }
+
+// Items of one object made by each thread when many are made.
+constexpr size_t kItemsMadePerPart = 4096;
 
 // The items of a kept object a new one replaces, as a count of leading and of trailing items
 // that stay; nullopt when none changed.
@@ -186,10 +190,17 @@ ItemsChange ChangeOf(const PictureItems &kept, const Movie &movie, const Display
         if (begin < end) {
             const Character &character = *movie.Find(placed.characterId);
             const std::shared_ptr<const ItemPlacement> placement = PlacementOf(placed);
-            for (size_t i = begin; i < end; ++i) {
-                change.middle.push_back(ItemOf(character, i - first, depth, placed, placement));
-                change.middleAreas.push_back(AreaOf(change.middle.back(), kept.view));
-            }
+            // Each item made in its place, those of a long run in parts on several threads.
+            const size_t at = change.middle.size();
+            change.middle.resize(at + (end - begin));
+            change.middleAreas.resize(at + (end - begin));
+            platform::RunInParts(end - begin, kItemsMadePerPart, [&](size_t, size_t partBegin, size_t partEnd) {
+                for (size_t i = partBegin; i < partEnd; ++i) {
+                    PaintItem &item = change.middle[at + i];
+                    item = ItemOf(character, begin + i - first, depth, placed, placement);
+                    change.middleAreas[at + i] = AreaOf(item, kept.view);
+                }
+            });
         }
         first += count;
     }

@@ -7,6 +7,7 @@
 #include "core/document.h"
 #include "mainwindow/view_geometry.h"
 #include "movie/canvas_movie.h"
+#include "movie/movie_writer.h"
 #include "platform/player/movie_player.h"
 #include "platform/player/player_testing.h"
 
@@ -112,6 +113,7 @@ protected:
     void TearDown() override
     {
         platform::HoldWorkerRendersForTest(false);
+        platform::SetShapeGroupsPerPartForTest(0);
         CanvasRedraw::TearDown();
         platform::SetMostWorkOnTheSpotForTest(-1);
     }
@@ -151,6 +153,17 @@ TEST_F(CanvasRedrawOnWorker, MovedUndoneRedoneAndRecolouredPathsShowAsAWholeRend
     ExpectAWholeRenderOnceDrawn("all moved back");
     Redo();
     ExpectAWholeRenderOnceDrawn("all moved again");
+    // Every path recoloured and back, its units encoded on threads over the records written last
+    // and its groups read in parts over the paths kept: the same picture as drawn from nothing.
+    movie::Writer().UnitsPerThread = 1;
+    platform::SetShapeGroupsPerPartForTest(1);
+    Key(Qt::Key_A, Qt::ControlModifier);
+    PickColor(0x3366CC, Qt::RightButton);
+    ExpectAWholeRenderOnceDrawn("all recoloured");
+    EXPECT_EQ(PixelAt(AtPixel(207, 134)), 0x3366CCu);
+    Undo(true);
+    ExpectAWholeRenderOnceDrawn("recolour undone");
+    EXPECT_EQ(PixelAt(AtPixel(207, 134)), 0x66FF99u);
 }
 
 // While the worker draws, a recoloured path and a path moved by a fraction of a device pixel (a
