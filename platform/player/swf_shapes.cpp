@@ -1187,23 +1187,30 @@ private:
             Count(&ParseCounts::groupsRead);
             edgeBudget_ -= raw.edges;
             shapeEdges_ += raw.edges;
-            // Placed where the records put it; its styles are given by RestylePending.
+            // Placed where the records put it. With styles of its own it takes a restyled copy of
+            // the paths' group, made by RestylePending.
             raw.placed.offset += *shift;
             FillsToOrigin(group_.fills, raw.placed.offset);
+            const bool restyled = !SameStyleValues(group_, *raw.placed.group);
+            if (!restyled) {
+                raw.styleKey = HashGroup(group_, raw.geometryKey);
+            }
             const size_t index = shape_.groups.size();
             shape_.groups.push_back(raw.placed);
             const std::optional<uint32_t> slot = Keep(span, raw, key);
-            restyles_.push_back({index, slot, raw.geometryKey, {}});
-            restyles_.back().styles.fills = std::move(group_.fills);
-            restyles_.back().styles.lines = std::move(group_.lines);
+            if (restyled) {
+                restyles_.push_back({index, slot, raw.geometryKey, {}});
+                restyles_.back().styles.fills = std::move(group_.fills);
+                restyles_.back().styles.lines = std::move(group_.lines);
+            }
             return true;
         }
         return false;
     }
 
-    // Gives the groups that took a kept group's paths (see ReuseSameRecords) their own styles,
-    // several at once: each is restyled unless its styles are those of the paths' group, and
-    // takes its place in the shape and among the groups kept with its new style hash.
+    // Gives the groups that took a kept group's paths with styles of their own (see
+    // ReuseSameRecords) a restyled copy of it, several at once, in their places in the shape and
+    // among the groups kept, with their style hashes.
     void RestylePending()
     {
         if (restyles_.empty()) {
@@ -1216,9 +1223,7 @@ private:
                 PendingRestyle &restyle = restyles_[i];
                 GroupPtr &group = groups[restyle.index].group;
                 restyle.styleKey = HashGroup(restyle.styles, restyle.geometryKey);
-                if (!SameStyleValues(restyle.styles, *group)) {
-                    group = std::make_shared<const DrawnGroup>(Restyled(*group, restyle.styles));
-                }
+                group = std::make_shared<const DrawnGroup>(Restyled(*group, restyle.styles));
             }
         });
         for (const PendingRestyle &restyle : restyles_) {
