@@ -1,5 +1,7 @@
 #include "canvastools/selected_edge_polylines.h"
 
+#include "platform/base/parallel_for.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -8,6 +10,9 @@
 
 namespace canvastools {
 namespace {
+
+// Selected paths each thread keys when many are.
+constexpr size_t kKeyedPerPart = 4096;
 
 // Kept polylines are moved only while they lie this far inside the range of picture pixels, so
 // that moving them gives what mapping them anew gives (no value held at the range's end).
@@ -93,19 +98,23 @@ bool SelectedEdgePolylines::Gather(const core::PathArray &paths, const std::vect
     // At the same zoom, views differ by whole pixels: the mapped polylines move with them.
     const bool sameZoom = gathered_ && view.zoom == zoom_;
     const QPoint shift = origin - origin_;
-    bool any = false;
+    const bool any = !selected.empty();
     size_t points = 0;
-    nextKeys_.clear();
     nextPaths_.clear();
     for (const int32_t i : selected) {
         const core::PathRecord &path = paths[static_cast<size_t>(i)];
-        any = true;
         if (path.AnchorMax() > 0) {
-            nextKeys_.push_back(KeyOf(path));
             nextPaths_.push_back(static_cast<size_t>(i));
             points += path.Anchors.size() + (path.blClosed ? 1 : 0);
         }
     }
+    // A drag keys every selected path at every step: a large selection is keyed on several threads.
+    nextKeys_.resize(nextPaths_.size());
+    platform::RunInParts(nextPaths_.size(), kKeyedPerPart, [&](size_t, size_t begin, size_t end) {
+        for (size_t j = begin; j < end; ++j) {
+            nextKeys_[j] = KeyOf(paths[nextPaths_[j]]);
+        }
+    });
     if (sameZoom && shift.isNull() && nextKeys_ == keys_) {
         return any;  // nothing of the selection moved on the picture
     }

@@ -18,14 +18,14 @@ constexpr int kPaths = 60;
 
 // Outlines of 3 to 9 anchors, open and closed, every other one selected, some reaching past
 // the view.
-core::PathArray Drawing(unsigned seed)
+core::PathArray Drawing(unsigned seed, int count = kPaths)
 {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int32_t> position(-2000, 14000);
     std::uniform_int_distribution<int32_t> step(-900, 900);
     std::uniform_int_distribution<int> anchors(3, 9);
     core::PathArray paths(1);
-    for (int i = 0; i < kPaths; ++i) {
+    for (int i = 0; i < count; ++i) {
         core::PathRecord path;
         int32_t x = position(random), y = position(random);
         for (int k = anchors(random); k > 0; --k) {
@@ -132,6 +132,26 @@ TEST(SelectedEdgePolylines, AreThoseOfEveryPathMappedAnewMappingOnlyWhatChanged)
             EXPECT_LE(kept.PathsMapped() - undone, c.mapped + 1);
         }
     }
+}
+
+// A selection large enough to be keyed on several threads: moved by whole pixels, every polyline
+// is kept; one anchor moved in it maps that path alone; the edges are those mapped anew.
+TEST(SelectedEdgePolylines, ALargeSelectionKeyedInPartsKeepsWhatDidNotChange)
+{
+    core::PathArray paths = Drawing(7, 20000);
+    const ViewMetrics view = View();
+    SelectedEdgePolylines kept;
+    ASSERT_TRUE(kept.Gather(paths, view));
+    for (auto &path : paths) {
+        MoveBy(path, 60, 20);
+    }
+    paths[15001].Anchors[1].Y += 3;
+    const int64_t before = kept.PathsMapped();
+    kept.Gather(paths, view);
+    EXPECT_EQ(kept.PathsMapped() - before, 1);
+    SelectedEdgePolylines fresh;
+    fresh.Gather(paths, view);
+    ExpectSameEdges(kept.Edges(), fresh.Edges());
 }
 
 TEST(SelectedEdgePolylines, MovesAtAnyZoomGiveThePointsOfMappingAnew)
