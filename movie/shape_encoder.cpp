@@ -8,7 +8,6 @@
 #include "platform/swf/tag_records.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -639,14 +638,12 @@ size_t EncodeMissingUnits(const core::PathArray &paths, const ShapeUnits &units,
     // Each unit's bits depend on its paths alone: the parts are encoded apart and kept in order.
     std::vector<BitBuffer> encoded(missing.size());
     std::vector<uint32_t> recordsBits(missing.size());
-    std::atomic<int64_t> restyled{0};
     platform::RunInParts(missing.size(), w.UnitsPerThread, [&](size_t, size_t begin, size_t end) {
         UnitScratch scratch;
         BitBuffer out;
         for (size_t i = begin; i < end; ++i) {
             if (const KeptRecords &kept = keptRecords[i]; kept.unit != nullptr) {
                 EncodeRestyledUnit(scratch, out, paths[units.Holders[missing[i]]], *kept.unit, kept.bit);
-                restyled.fetch_add(1, std::memory_order_relaxed);
             } else {
                 EncodeUnit(scratch, out, paths, units, missing[i]);
             }
@@ -654,7 +651,8 @@ size_t EncodeMissingUnits(const core::PathArray &paths, const ShapeUnits &units,
             recordsBits[i] = scratch.RecordsBit;
         }
     });
-    w.UnitsRestyled += restyled.load();
+    w.UnitsRestyled += std::count_if(keptRecords.begin(), keptRecords.end(),
+                                     [](const KeptRecords &kept) { return kept.unit != nullptr; });
     const uint64_t generation = w.Units.Generation();
     w.Units.Reserve(missing.size());
     for (size_t i = 0; i < missing.size(); ++i) {

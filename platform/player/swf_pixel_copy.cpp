@@ -51,15 +51,8 @@ void DetachAround(QImage &image, const QRect &area)
     own.setDevicePixelRatio(image.devicePixelRatio());
     own.setDotsPerMeterX(image.dotsPerMeterX());
     own.setDotsPerMeterY(image.dotsPerMeterY());
-    const QRect inside = area.intersected(image.rect());
-    const QRect whole = image.rect();
-    for (const QRect &part : {QRect(whole.left(), whole.top(), whole.width(), inside.top() - whole.top()),
-                              QRect(whole.left(), inside.bottom() + 1, whole.width(), whole.bottom() - inside.bottom()),
-                              QRect(whole.left(), inside.top(), inside.left() - whole.left(), inside.height()),
-                              QRect(inside.right() + 1, inside.top(), whole.right() - inside.right(), inside.height())}) {
-        if (!part.isEmpty()) {
-            CopyArea(image, own, part);
-        }
+    for (const QRect &part : AreaAround(image.rect(), area.intersected(image.rect()))) {
+        CopyArea(image, own, part);
     }
     image = std::move(own);
 }
@@ -88,16 +81,24 @@ std::vector<QRect> CopyShifted(const QImage &from, QImage &to, const QRect &area
         std::memcpy(to.scanLine(y) + landed.left() * sizeof(QRgb),
                     from.constScanLine(y - shift.y()) + (landed.left() - shift.x()) * sizeof(QRgb), rowBytes);
     }
-    std::vector<QRect> bare;
-    for (const QRect &part : {QRect(area.left(), area.top(), area.width(), landed.top() - area.top()),
-                              QRect(area.left(), landed.bottom() + 1, area.width(), area.bottom() - landed.bottom()),
-                              QRect(area.left(), landed.top(), landed.left() - area.left(), landed.height()),
-                              QRect(landed.right() + 1, landed.top(), area.right() - landed.right(), landed.height())}) {
+    return AreaAround(area, landed);
+}
+
+std::vector<QRect> AreaAround(const QRect &area, const QRect &hole)
+{
+    if (hole.isEmpty()) {
+        return area.isEmpty() ? std::vector<QRect>() : std::vector<QRect>{area};
+    }
+    std::vector<QRect> parts;
+    for (const QRect &part : {QRect(area.left(), area.top(), area.width(), hole.top() - area.top()),
+                              QRect(area.left(), hole.bottom() + 1, area.width(), area.bottom() - hole.bottom()),
+                              QRect(area.left(), hole.top(), hole.left() - area.left(), hole.height()),
+                              QRect(hole.right() + 1, hole.top(), area.right() - hole.right(), hole.height())}) {
         if (!part.isEmpty()) {
-            bare.push_back(part);
+            parts.push_back(part);
         }
     }
-    return bare;
+    return parts;
 }
 
 }  // namespace platform::swf

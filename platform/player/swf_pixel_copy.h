@@ -22,6 +22,9 @@ void DetachAround(QImage &image, const QRect &area);
 // Copies the whole of part into to (of part's 32-bit format) with its top left corner at at;
 // part lies within to.
 void PasteImage(const QImage &part, QImage &to, QPoint at);
+// The parts of area around hole (which lies within it, or is empty): the rows above and below
+// the hole across area, then the columns beside it; empty parts are left out.
+std::vector<QRect> AreaAround(const QRect &area, const QRect &hole);
 // Copies the pixels of area moved by shift (those that land within area) between two such images;
 // returns the parts of area no pixel landed on.
 std::vector<QRect> CopyShifted(const QImage &from, QImage &to, const QRect &area, QPoint shift);

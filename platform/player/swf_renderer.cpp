@@ -17,7 +17,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
-#include <QRegion>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -1169,7 +1168,7 @@ void RenderDisplayList(const PictureSetup &setup, QImage &target, const QRect &c
         DetachAround(target, clipped);
         // Outside the picture area, or with nothing to draw, the ground is laid here at once.
         const QRect drawn = list.empty() ? QRect() : area;
-        for (const QRect &part : QRegion(clipped).subtracted(QRegion(drawn))) {
+        for (const QRect &part : AreaAround(clipped, drawn)) {
             LayGround(ground, setup.background, target, part, 0);
         }
     }

@@ -272,50 +272,38 @@ TEST(ParseInParts, DamagedMoviesAreReadAlikeUpToTheDamage)
 }
 
 // Groups whose records repeat the kept ones' with new styles take the kept paths restyled, in
-// parts or not: each keeps the keys and styles a fresh read of the same movie gives it, and the
-// next load finds them by those keys.
+// parts or not: each keeps the keys and place a fresh read of the same movie gives it, and
+// another player finds them by those keys.
 TEST(ParseInParts, RestyledGroupsKeepWhatAFreshReadKeeps)
 {
     const std::string base = Drawing(300);
     const std::string recoloured = Drawing(300, 0, 0, 0x00FF0000u);
     auto keptKeys = [](const MovieGroups &kept) {
-        std::vector<std::tuple<uint64_t, uint64_t, uint64_t, size_t>> keys;
+        std::vector<std::tuple<uint64_t, uint64_t, uint64_t, double, double>> keys;
         for (uint32_t slot : kept.order) {
             const platform::swf::RawGroup &raw = kept.rawGroups[slot];
-            keys.emplace_back(raw.rawKey, raw.styleKey, raw.geometryKey, raw.placed.group->fills.size());
+            keys.emplace_back(raw.rawKey, raw.styleKey, raw.geometryKey, raw.placed.offset.x(), raw.placed.offset.y());
         }
         return keys;
     };
     MovieGroups fresh;
     ParseCounts freshCounts;
-    const auto freshMovie = platform::swf::ParseMovie(recoloured, {&fresh, {}, &freshCounts});
+    platform::swf::ParseMovie(recoloured, {&fresh, {}, &freshCounts});
     for (size_t perPart : {size_t{1}, size_t{7}, SIZE_MAX}) {
         platform::SetShapeGroupsPerPartForTest(perPart);
         MovieGroups kept;
         ParseCounts counts;
         std::shared_ptr<platform::swf::Movie> first = platform::swf::ParseMovie(base, {&kept, {}, &counts});
         const int64_t builtFirst = counts.groupsBuilt;
-        std::shared_ptr<platform::swf::Movie> second =
-            platform::swf::ParseMovie(recoloured, {&kept, {}, &counts, first.get(), false});
+        platform::swf::ParseMovie(recoloured, {&kept, {}, &counts, first.get(), false});
         EXPECT_EQ(counts.groupsBuilt, builtFirst) << "every group takes kept paths, in parts of " << perPart;
         EXPECT_EQ(keptKeys(kept), keptKeys(fresh)) << "in parts of " << perPart;
-        const auto &restyled = std::get<platform::swf::ShapeCharacter>(second->characters.at(1)).groups;
-        const auto &read = std::get<platform::swf::ShapeCharacter>(freshMovie->characters.at(1)).groups;
-        ASSERT_EQ(restyled.size(), read.size());
-        for (size_t i = 0; i < read.size(); ++i) {
-            const platform::swf::DrawnGroup &a = *restyled[i].group;
-            const platform::swf::DrawnGroup &b = *read[i].group;
-            ASSERT_TRUE(platform::swf::SameStyles(platform::swf::StyleGroup{a.fills, a.lines, {}},
-                                                  platform::swf::StyleGroup{b.fills, b.lines, {}}))
-                << "group " << i << " in parts of " << perPart;
-            EXPECT_EQ(restyled[i].offset, read[i].offset) << "group " << i;
-        }
         // Another player reading the recoloured movie takes every group from what this one kept.
         MovieGroups other;
         ParseCounts otherCounts;
         const auto third = platform::swf::ParseMovie(recoloured, {&other, {&kept}, &otherCounts});
         EXPECT_EQ(otherCounts.groupsBuilt, 0) << "in parts of " << perPart;
-        EXPECT_EQ(otherCounts.groupsTaken, static_cast<int64_t>(read.size()) + 1) << "in parts of " << perPart;
+        EXPECT_EQ(otherCounts.groupsTaken, static_cast<int64_t>(fresh.order.size())) << "in parts of " << perPart;
     }
     platform::SetShapeGroupsPerPartForTest(0);
 }

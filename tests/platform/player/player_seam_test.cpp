@@ -445,35 +445,32 @@ TEST(PlayerSeams, PartsRepaintedMatchTheWholeRender)
                 // part starts: the retained picture repaints such rows whole.
                 part = QRect(0, part.top(), 512, part.height());
             }
-            const QImage repainted = render(part);
-            int differing = 0;
-            for (int y = 0; y < 512; ++y) {
-                for (int x = 0; x < 512; ++x) {
-                    differing += repainted.pixel(x, y) != (part.contains(x, y) ? whole.pixel(x, y) : kWhite) ? 1 : 0;
+            // The pixels of the part that differ from the whole render's, and the others from outside.
+            auto differing = [&](const QImage &image, QRgb outside) {
+                int count = 0;
+                for (int y = 0; y < 512; ++y) {
+                    for (int x = 0; x < 512; ++x) {
+                        count += image.pixel(x, y) != (part.contains(x, y) ? whole.pixel(x, y) : outside) ? 1 : 0;
+                    }
                 }
-            }
-            EXPECT_EQ(differing, 0) << part.x() << "," << part.y() << " at quality " << static_cast<int>(quality);
-            // Over a ground laid by the render itself (the background, or a kept layer's pixels
-            // of the part) in a picture that shares its pixels with another: the part holds the
-            // whole render's pixels, the rest of the picture is left, and the other is untouched.
-            constexpr QRgb kStale = 0xFF336699u;
+                return count;
+            };
+            EXPECT_EQ(differing(render(part), kWhite), 0) << part.x() << "," << part.y() << " at quality "
+                                                          << static_cast<int>(quality);
+            // Over a ground the render lays itself (the background, or a layer's pixels of the
+            // part) in a picture sharing its pixels with another, which stays untouched.
             QImage layer(512, 512, QImage::Format_RGB32);
             layer.fill(kNavy);
             platform::swf::FillArea(layer, part, kWhite);
+            QImage stale(512, 512, QImage::Format_RGB32);
+            stale.fill(0xFF336699u);
+            const QImage untouched = stale.copy();
             for (const platform::swf::Ground ground : {platform::swf::Ground{true}, platform::swf::Ground{false, &layer}}) {
-                QImage stale(512, 512, QImage::Format_RGB32);
-                stale.fill(kStale);
                 QImage picture = stale;
                 const platform::swf::PictureSetup setup{parsed.get(), &list, picture.rect(), fullSize, quality, kWhite};
                 platform::swf::RenderDisplayList(setup, picture, part, {}, nullptr, ground);
-                int wrong = 0;
-                for (int y = 0; y < 512; ++y) {
-                    for (int x = 0; x < 512; ++x) {
-                        wrong += picture.pixel(x, y) != (part.contains(x, y) ? whole.pixel(x, y) : kStale) ? 1 : 0;
-                        wrong += stale.pixel(x, y) != kStale ? 1 : 0;
-                    }
-                }
-                EXPECT_EQ(wrong, 0) << part.x() << "," << part.y() << (ground.background ? " over the background" : " over a layer");
+                EXPECT_EQ(differing(picture, 0xFF336699u), 0) << part.x() << "," << part.y() << " over its own ground";
+                EXPECT_TRUE(stale == untouched) << "the picture it shared its pixels with";
             }
         }
     }

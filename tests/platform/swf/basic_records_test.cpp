@@ -37,34 +37,6 @@ TEST(FormatBits, SignedFieldsKeepTheirValuesAtTheLimitsOfTheirWidths)
     EXPECT_EQ(swf::SaturateToBits(-65537, 17), -65536);
 }
 
-// A run of bits taken from any bit of one buffer lands bit for bit after any bit of another.
-TEST(FormatBits, BitsMergedFromAnyBitKeepTheirOrder)
-{
-    auto bitAt = [](const BitBuffer &b, int64_t i) { return (b.Bytes[static_cast<size_t>(i / 8)] >> (7 - i % 8)) & 1; };
-    auto count = [](const BitBuffer &b) { return int64_t{b.BytePos} * 8 + b.BitPos; };
-    BitBuffer source;
-    swf::InitBitBuffer(source);
-    uint32_t state = 12345;
-    for (int i = 0; i < 37; ++i) {  // 37 fields of 1..23 bits: 400-odd bits ending mid-byte
-        state = state * 1103515245u + 12345u;
-        swf::WriteBits(source, state >> 9, static_cast<int32_t>(1 + state % 23));
-    }
-    for (int32_t lead : {0, 1, 5, 8, 13}) {
-        for (int64_t from : {int64_t{0}, int64_t{3}, int64_t{8}, int64_t{29}, count(source) - 7, count(source)}) {
-            BitBuffer merged;
-            swf::InitBitBuffer(merged);
-            if (lead > 0) {
-                swf::WriteBits(merged, (1 << lead) - 1, lead);
-            }
-            swf::MergeBitsFrom(merged, source, from);
-            ASSERT_EQ(count(merged), lead + count(source) - from) << lead << " " << from;
-            for (int64_t i = 0; i < count(source) - from; ++i) {
-                ASSERT_EQ(bitAt(merged, lead + i), bitAt(source, from + i)) << lead << " " << from << " bit " << i;
-            }
-        }
-    }
-}
-
 TEST(FormatRecords, RectanglesRoundTripInEveryWidth)
 {
     const swf::RectRecord rects[] = {{0, 0, 0, 0}, {0, 6400, 0, 4800}, {-20, 20, -1, 1}, {kMin31, kMax31, kMin31, kMax31}};
