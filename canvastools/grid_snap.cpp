@@ -3,12 +3,18 @@
 #include "canvastools/canvas_window.h"
 #include "canvastools/selection_overlay.h"
 #include "core/document.h"
+#include "platform/base/parallel_for.h"
 #include "platform/base/rounding.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace canvastools {
 namespace {
+
+// Selected paths each thread moves when many are.
+constexpr size_t kMovedPerPart = 4096;
 
 struct GridAxis {
     int32_t spacing = 0;
@@ -93,23 +99,28 @@ bool GetGridDistance(int32_t x, int32_t y, int32_t axisNumber, int32_t &d)
 
 bool MoveSelectedPath(int32_t dx, int32_t dy, bool all)
 {
-    core::Document &doc = core::Doc();
     // The selection frame moves with the paths instead of being found again from every anchor.
     const bool framed = SelectionFrameCurrent();
-    bool moved = false;
-    for (int32_t i = 1; i <= doc.DocPathCount(); ++i) {
-        if (!all && !core::DocPath(i).blSelected) {
-            continue;
-        }
-        core::PathRecord &path = core::ChangeDocPath(i);
+    // The paths to move, read before any of them changes (their marks change as they move).
+    const int32_t count = core::Doc().DocPathCount();
+    const std::vector<int32_t> *selected = all ? nullptr : &core::SelectedPaths();
+    const size_t moving = all ? static_cast<size_t>(std::max(count, 0)) : selected->size();
+    auto move = [dx, dy](core::PathRecord &path) {
         path.GradCenterX = platform::SaturateInt<int32_t>(int64_t{path.GradCenterX} + dx);
         path.GradCenterY = platform::SaturateInt<int32_t>(int64_t{path.GradCenterY} + dy);
         for (core::AnchorPoint &anchor : path.Anchors) {
             anchor.X = platform::SaturateInt<int32_t>(int64_t{anchor.X} + dx);
             anchor.Y = platform::SaturateInt<int32_t>(int64_t{anchor.Y} + dy);
         }
-        moved = true;
-    }
+    };
+    // A drag of a large selection moves every selected path at each step: they are moved on
+    // several threads, each path by one of them.
+    platform::RunInParts(moving, kMovedPerPart, [&](size_t, size_t begin, size_t end) {
+        for (size_t j = begin; j < end; ++j) {
+            move(core::ChangeDocPath(all ? static_cast<int32_t>(j) + 1 : (*selected)[j]));
+        }
+    });
+    const bool moved = moving > 0;
     if (framed && moved) {
         MoveSelectionFrame(dx, dy);
     }

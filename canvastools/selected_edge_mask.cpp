@@ -13,6 +13,9 @@
 namespace canvastools {
 namespace {
 
+// Picture rows each thread flips when many are.
+constexpr size_t kRowsPerPart = 128;
+
 uint64_t Mix(uint64_t hash, uint64_t value)
 {
     hash ^= value + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2);
@@ -197,6 +200,15 @@ void EdgePolylines::EndSummarisedPolyline(const PolylineSummary &summary)
     summaries.push_back(summary);
 }
 
+size_t SelectedEdgeMask::PartsFor(size_t count)
+{
+    if (count < kPolylinesPerPart * 2) {
+        return 1;
+    }
+    const size_t most = std::clamp<size_t>(platform::ProcessorCount(), 1, kMostParts);
+    return std::clamp<size_t>(count / kPolylinesPerPart, 1, most);
+}
+
 SelectedEdgeMask::Key SelectedEdgeMask::KeyOf(const std::vector<PolylineSummary> &summaries)
 {
     Key key;
@@ -268,11 +280,8 @@ void SelectedEdgeMask::Build(const QSize &pictureSize, const EdgePolylines &edge
     // lives while it is drawn; the parts' flips are then combined (flipping twice is no flip,
     // whatever the order).
     const size_t count = edges.Count();
-    const int parts = count >= kPolylinesPerPart * 2
-                          ? std::clamp(static_cast<int>(count / kPolylinesPerPart), 1,
-                                       std::clamp(static_cast<int>(platform::ProcessorCount()), 1, kMostParts))
-                          : 1;
-    std::vector<DrawnPart> drawn(static_cast<size_t>(parts));
+    const size_t parts = PartsFor(count);
+    std::vector<DrawnPart> drawn(parts);
     platform::ParallelFor(drawn.size(), [&](size_t part) {
         drawn[part] = DrawWholePolylines(pictureSize, rowWords_, edges, summaries, count * part / parts,
                                          count * (part + 1) / parts);
@@ -280,8 +289,8 @@ void SelectedEdgeMask::Build(const QSize &pictureSize, const EdgePolylines &edge
     bits_ = std::move(drawn[0].bits);
     inked_ = drawn[0].inked;
     masked_ = drawn[0].count;
-    for (int part = 1; part < parts; ++part) {
-        const DrawnPart &done = drawn[static_cast<size_t>(part)];
+    for (size_t part = 1; part < parts; ++part) {
+        const DrawnPart &done = drawn[part];
         for (size_t i = 0; i < bits_.size(); ++i) {
             bits_[i] ^= done.bits[i];
         }
@@ -326,70 +335,107 @@ void SelectedEdgeMask::DrawCorrections(const QSize &pictureSize, const EdgePolyl
         cutInked_ |= summaries[k].reach;
     }
     cutInked_ = (cutInked_ | cancelled.translated(shift)) & pictureRect;
-    cut_.assign(cutInked_.isEmpty() ? 0 : rowWords_ * static_cast<size_t>(pictureSize.height()), 0);
+    const size_t words = rowWords_ * static_cast<size_t>(pictureSize.height());
     if (cutInked_.isEmpty()) {
+        cut_.assign(0, 0);
         return;
     }
-    // Drawn into an image of the picture's size, the polylines the mask does not hold are cut
-    // where the picture cuts them: the same pixels as drawing them on the picture itself. Only
-    // the tiles they reach are cleared and read.
-    tiles_.Clear(pictureSize);
-    for (size_t k : direct_) {
-        tiles_.Mark(summaries[k].reach & pictureRect);
+    // The polylines the mask does not hold are drawn into images of the picture's size, so that
+    // they are cut where the picture cuts them: the same pixels as drawing them on the picture
+    // itself. Many are drawn in parts on several threads, each into an image of its own kept for
+    // the next step (only the tiles a part reaches are cleared and read); their flips are then
+    // combined.
+    const size_t parts = PartsFor(direct_.size());
+    if (corrections_.size() < parts) {
+        corrections_.resize(parts);
     }
-    tiles_.Mark(cancelled.translated(shift) & pictureRect);
-    const std::vector<QRect> &runs = tiles_.Runs();
-    QImage image(pictureSize, QImage::Format_RGB32);
-    for (const QRect &run : runs) {
-        for (int y = run.top(); y <= run.bottom(); ++y) {
-            auto *row = reinterpret_cast<uint32_t *>(image.scanLine(y));
-            std::fill(row + run.left(), row + run.right() + 1, 0xFF000000u);
+    platform::ParallelFor(parts, [&](size_t p) {
+        Correction &part = corrections_[p];
+        if (part.image.size() != pictureSize) {
+            part.image = QImage(pictureSize, QImage::Format_RGB32);
         }
-    }
-    {
-        QPainter painter(&image);
-        SetUpInvertPainter(painter);
-        for (size_t k : direct_) {
-            DrawPolyline(painter, edges, k, QPoint(), polygon_);
+        const size_t from = direct_.size() * p / parts;
+        const size_t to = direct_.size() * (p + 1) / parts;
+        part.tiles.Clear(pictureSize);
+        for (size_t d = from; d < to; ++d) {
+            part.tiles.Mark(summaries[direct_[d]].reach & pictureRect);
         }
-    }
-    // The mask pixels of polylines now cut by the picture's edge are taken back out: drawn at
-    // their place in the mask into an image of their own that covers them whole.
-    if (!cancelled_.empty()) {
-        QImage cancel(cancelled.size(), QImage::Format_RGB32);
-        cancel.fill(0xFF000000u);
-        {
-            QPainter painter(&cancel);
-            SetUpInvertPainter(painter);
-            for (size_t k : cancelled_) {
-                DrawPolyline(painter, edges, k, -shift - cancelled.topLeft(), polygon_);
+        if (p == 0) {
+            part.tiles.Mark(cancelled.translated(shift) & pictureRect);
+        }
+        const std::vector<QRect> &runs = part.tiles.Runs();
+        for (const QRect &run : runs) {
+            for (int y = run.top(); y <= run.bottom(); ++y) {
+                auto *row = reinterpret_cast<uint32_t *>(part.image.scanLine(y));
+                std::fill(row + run.left(), row + run.right() + 1, 0xFF000000u);
             }
         }
-        XorOnto(image, cancel, cancelled.translated(shift) & pictureRect, -shift - cancelled.topLeft());
-    }
-    for (const QRect &run : runs) {
-        PackFlips(image, run, cut_, rowWords_);
+        {
+            QPainter painter(&part.image);
+            SetUpInvertPainter(painter);
+            for (size_t d = from; d < to; ++d) {
+                DrawPolyline(painter, edges, direct_[d], QPoint(), part.polygon);
+            }
+        }
+        // The mask pixels of polylines now cut by the picture's edge are taken back out: drawn at
+        // their place in the mask into an image of their own that covers them whole.
+        if (p == 0 && !cancelled_.empty()) {
+            QImage cancel(cancelled.size(), QImage::Format_RGB32);
+            cancel.fill(0xFF000000u);
+            {
+                QPainter painter(&cancel);
+                SetUpInvertPainter(painter);
+                for (size_t k : cancelled_) {
+                    DrawPolyline(painter, edges, k, -shift - cancelled.topLeft(), part.polygon);
+                }
+            }
+            XorOnto(part.image, cancel, cancelled.translated(shift) & pictureRect, -shift - cancelled.topLeft());
+        }
+        part.bits.assign(words, 0);
+        for (const QRect &run : runs) {
+            PackFlips(part.image, run, part.bits, rowWords_);
+        }
+    });
+    cut_.swap(corrections_[0].bits);
+    for (size_t p = 1; p < parts; ++p) {
+        const std::vector<uint64_t> &bits = corrections_[p].bits;
+        for (size_t i = 0; i < words; ++i) {
+            cut_[i] ^= bits[i];
+        }
     }
     cutDrawn_ += static_cast<int64_t>(direct_.size() + cancelled_.size());
+}
+
+void SelectedEdgeMask::ReleaseRoom()
+{
+    corrections_ = {};
 }
 
 void SelectedEdgeMask::XorBitsOnto(QImage &picture, const std::vector<uint64_t> &bits, const QRect &area,
                                    QPoint offset) const
 {
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        auto *row = reinterpret_cast<uint32_t *>(picture.scanLine(y));
-        const uint64_t *words = bits.data() + static_cast<size_t>(y + offset.y()) * rowWords_;
-        for (int x = area.left(); x <= area.right(); x += 64) {
-            uint64_t flips = BitsFrom(words, rowWords_, x + offset.x());
-            const int left = area.right() - x + 1;
-            if (left < 64) {
-                flips &= (uint64_t{1} << left) - 1;
-            }
-            for (; flips != 0; flips &= flips - 1) {
-                row[x + std::countr_zero(flips)] ^= 0x00FFFFFFu;
+    if (area.isEmpty()) {
+        return;
+    }
+    // Rows are flipped on several threads (scanLine detaches a shared picture: once, here).
+    uchar *const pixels = picture.bits();
+    const qsizetype stride = picture.bytesPerLine();
+    platform::RunInParts(static_cast<size_t>(area.height()), kRowsPerPart, [&](size_t, size_t begin, size_t end) {
+        for (int y = area.top() + static_cast<int>(begin); y < area.top() + static_cast<int>(end); ++y) {
+            auto *row = reinterpret_cast<uint32_t *>(pixels + y * stride);
+            const uint64_t *words = bits.data() + static_cast<size_t>(y + offset.y()) * rowWords_;
+            for (int x = area.left(); x <= area.right(); x += 64) {
+                uint64_t flips = BitsFrom(words, rowWords_, x + offset.x());
+                const int left = area.right() - x + 1;
+                if (left < 64) {
+                    flips &= (uint64_t{1} << left) - 1;
+                }
+                for (; flips != 0; flips &= flips - 1) {
+                    row[x + std::countr_zero(flips)] ^= 0x00FFFFFFu;
+                }
             }
         }
-    }
+    });
 }
 
 void SelectedEdgeMask::XorOnto(QImage &picture, const QImage &flips, const QRect &area, QPoint offset)

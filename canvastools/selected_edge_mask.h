@@ -77,7 +77,7 @@ class SelectedEdgeMask {
 public:
     // Polylines from which each thread drawing the mask takes a share, and the most threads.
     static constexpr size_t kPolylinesPerPart = 500;
-    static constexpr int kMostParts = 4;
+    static constexpr size_t kMostParts = 4;
 
     // Inverts on picture (Format_RGB32) the polylines drawn with a one-pixel pen. Returns whether
     // the kept mask was reused (shifted or in place) rather than drawn.
@@ -88,6 +88,8 @@ public:
     int64_t CutPolylinesDrawn() const { return cutDrawn_; }
     // Bytes the kept mask holds.
     size_t MaskBytes() const { return (bits_.size() + cut_.size()) * sizeof(uint64_t); }
+    // Lets go of the images kept for drawing the polylines cut by the picture's edge.
+    void ReleaseRoom();
 
 private:
     // A hash of the polylines relative to their first point, and that point.
@@ -95,7 +97,17 @@ private:
         uint64_t shape = 0;
         QPoint origin;
     };
+    // The polylines cut by the picture's edge drawn on one thread: into an image of the
+    // picture's size, kept for the next step, clearing and reading only the tiles they reach.
+    struct Correction {
+        QImage image;
+        TouchedTiles tiles;
+        std::vector<uint64_t> bits;  // their flips, as bits_
+        QPolygon polygon;            // scratch
+    };
     static Key KeyOf(const std::vector<PolylineSummary> &summaries);
+    // The threads count polylines are drawn on.
+    static size_t PartsFor(size_t count);
     // The summaries of edges: its own, else worked out into summaries_.
     const std::vector<PolylineSummary> &SummariesOf(const EdgePolylines &edges);
     // Draws into the mask the polylines that lie whole inside the picture.
@@ -129,11 +141,10 @@ private:
     QPoint cutShift_;             // the mask's shift they were drawn at
     bool cutKept_ = false;        // cut_ holds them for the mask as it is
     int64_t cutDrawn_ = 0;
-    QPolygon polygon_;            // scratch
     std::vector<PolylineSummary> summaries_;
     std::vector<size_t> cancelled_;
     std::vector<size_t> direct_;
-    TouchedTiles tiles_;
+    std::vector<Correction> corrections_;
 };
 
 }  // namespace canvastools

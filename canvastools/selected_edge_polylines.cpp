@@ -99,13 +99,11 @@ bool SelectedEdgePolylines::Gather(const core::PathArray &paths, const std::vect
     const bool sameZoom = gathered_ && view.zoom == zoom_;
     const QPoint shift = origin - origin_;
     const bool any = !selected.empty();
-    size_t points = 0;
     nextPaths_.clear();
     for (const int32_t i : selected) {
         const core::PathRecord &path = paths[static_cast<size_t>(i)];
         if (path.AnchorMax() > 0) {
             nextPaths_.push_back(static_cast<size_t>(i));
-            points += path.Anchors.size() + (path.blClosed ? 1 : 0);
         }
     }
     // A drag keys every selected path at every step: a large selection is keyed on several threads.
@@ -118,15 +116,17 @@ bool SelectedEdgePolylines::Gather(const core::PathArray &paths, const std::vect
     if (sameZoom && shift.isNull() && nextKeys_ == keys_) {
         return any;  // nothing of the selection moved on the picture
     }
-    next_.Clear();
-    next_.points.reserve(points);
-    next_.starts.reserve(nextKeys_.size() + 1);
-    next_.summaries.reserve(nextKeys_.size());
     // The last polylines run in path order, as the paths do: each path is looked for (by its
     // anchors relative to its first) from the place after the last one found. A polyline found
-    // is kept where its first anchor maps whole pixels away from the path's.
+    // is kept where its first anchor maps whole pixels away from the path's. Which polyline each
+    // path takes is found in order; the points are then written on several threads, each path's
+    // at the place its polyline starts.
+    const size_t count = nextKeys_.size();
+    sources_.resize(count);
+    next_.starts.resize(count + 1);
+    next_.starts[0] = 0;
     size_t old = 0;
-    for (size_t j = 0; j < nextKeys_.size(); ++j) {
+    for (size_t j = 0; j < count; ++j) {
         const PathKey &key = nextKeys_[j];
         const size_t end = sameZoom ? std::min(keys_.size(), old + kLookAhead) : old;
         const auto found = std::find_if(keys_.begin() + static_cast<std::ptrdiff_t>(old),
@@ -134,15 +134,32 @@ bool SelectedEdgePolylines::Gather(const core::PathArray &paths, const std::vect
                                         [&key](const PathKey &kept) { return kept.anchors == key.anchors; });
         const size_t k = static_cast<size_t>(found - keys_.begin());
         QPoint moved;
+        Source &source = sources_[j];
         if (k < end && WholePixelMove(view.zoom, int64_t{key.firstX} - keys_[k].firstX, moved.rx()) &&
             WholePixelMove(view.zoom, int64_t{key.firstY} - keys_[k].firstY, moved.ry()) &&
             Shiftable(edges_.summaries[k], shift + moved)) {
-            KeepPolyline(k, shift + moved);
+            source = Source{k, shift + moved};
             old = k + 1;
+            next_.starts[j + 1] = next_.starts[j] + (edges_.starts[k + 1] - edges_.starts[k]);
         } else {
-            MapPolyline(paths[nextPaths_[j]], map);
+            source = Source{kMapped, QPoint()};
+            const core::PathRecord &path = paths[nextPaths_[j]];
+            next_.starts[j + 1] = next_.starts[j] + path.Anchors.size() + (path.blClosed ? 1 : 0);
+            ++mapped_;
         }
     }
+    // The room of the gathering before last is reused: only points past it are made.
+    next_.points.resize(next_.starts[count]);
+    next_.summaries.resize(count);
+    platform::RunInParts(count, kKeyedPerPart, [&](size_t, size_t begin, size_t end) {
+        for (size_t j = begin; j < end; ++j) {
+            if (sources_[j].kept == kMapped) {
+                MapPolyline(j, paths[nextPaths_[j]], map);
+            } else {
+                KeepPolyline(j, sources_[j].kept, sources_[j].shift);
+            }
+        }
+    });
     std::swap(edges_, next_);
     std::swap(keys_, nextKeys_);
     // The last polylines' room is kept for the next gathering (a drag gathers at every step)
@@ -158,6 +175,7 @@ void SelectedEdgePolylines::ReleaseRoom()
     next_ = EdgePolylines();
     nextKeys_ = {};
     nextPaths_ = {};
+    sources_ = {};
     // The polylines kept may lie in the room of a larger selection's.
     edges_.points.shrink_to_fit();
     edges_.starts.shrink_to_fit();
@@ -165,29 +183,25 @@ void SelectedEdgePolylines::ReleaseRoom()
     keys_.shrink_to_fit();
 }
 
-void SelectedEdgePolylines::KeepPolyline(size_t k, QPoint shift)
+void SelectedEdgePolylines::KeepPolyline(size_t j, size_t k, QPoint shift)
 {
     const auto from = edges_.points.begin() + static_cast<std::ptrdiff_t>(edges_.starts[k]);
     const auto to = edges_.points.begin() + static_cast<std::ptrdiff_t>(edges_.starts[k + 1]);
-    if (shift.isNull()) {
-        next_.points.insert(next_.points.end(), from, to);
-    } else {
-        std::transform(from, to, std::back_inserter(next_.points), [shift](QPoint at) { return at + shift; });
-    }
-    next_.EndSummarisedPolyline(edges_.summaries[k].Shifted(shift));
+    std::transform(from, to, next_.points.begin() + static_cast<std::ptrdiff_t>(next_.starts[j]),
+                   [shift](QPoint at) { return at + shift; });
+    next_.summaries[j] = edges_.summaries[k].Shifted(shift);
 }
 
-void SelectedEdgePolylines::MapPolyline(const core::PathRecord &path, const TwipToScreenMap &map)
+void SelectedEdgePolylines::MapPolyline(size_t j, const core::PathRecord &path, const TwipToScreenMap &map)
 {
-    const size_t start = next_.points.size();
+    QPoint *out = next_.points.data() + next_.starts[j];
     for (const core::AnchorPoint &anchor : path.Anchors) {
-        next_.points.emplace_back(map.X(anchor.X), map.Y(anchor.Y));
+        *out++ = QPoint(map.X(anchor.X), map.Y(anchor.Y));
     }
     if (path.blClosed) {
-        next_.points.push_back(next_.points[start]);
+        *out = next_.points[next_.starts[j]];
     }
-    next_.EndSummarisedPolyline();
-    ++mapped_;
+    next_.summaries[j] = SummaryOf(next_, j);
 }
 
 }  // namespace canvastools

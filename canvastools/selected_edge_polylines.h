@@ -40,15 +40,24 @@ private:
     static PathKey KeyOf(const core::PathRecord &path);
     // Polylines of the last gathering looked at for a path beyond the next one in order.
     static constexpr size_t kLookAhead = 8;
-    // Appends to next_ polyline k of edges_ moved by shift, or path mapped anew.
-    void KeepPolyline(size_t k, QPoint shift);
-    void MapPolyline(const core::PathRecord &path, const TwipToScreenMap &map);
+    // Where polyline j of a gathering comes from: polyline kept of the last one, moved by shift,
+    // or kMapped for the path mapped anew.
+    struct Source {
+        size_t kept = 0;
+        QPoint shift;
+    };
+    static constexpr size_t kMapped = SIZE_MAX;
+    // Writes polyline j of next_ (its start and end already set): polyline k of edges_ moved by
+    // shift, or path mapped anew.
+    void KeepPolyline(size_t j, size_t k, QPoint shift);
+    void MapPolyline(size_t j, const core::PathRecord &path, const TwipToScreenMap &map);
 
     EdgePolylines edges_;
     std::vector<PathKey> keys_;  // of edges_' polylines
     EdgePolylines next_;         // while gathering
     std::vector<PathKey> nextKeys_;
     std::vector<size_t> nextPaths_;  // the index of each path in nextKeys_
+    std::vector<Source> sources_;    // of each of next_'s polylines
     bool gathered_ = false;
     float zoom_ = 0;
     QPoint origin_;  // where the view showed twip (0, 0)

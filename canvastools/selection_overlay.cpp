@@ -616,6 +616,7 @@ void ToggleSelectedAnchor(int32_t path, int32_t anchor, bool remove)
 void ReleaseOverlayRoom()
 {
     Overlay().polylines.ReleaseRoom();
+    Overlay().edgeMask.ReleaseRoom();
     Overlay().frame = SelectedFrame();  // found again when next asked
 }
 

@@ -102,6 +102,47 @@ TEST_F(OverlayTest, TheFrameMovesWithTheSelectedPathsAsIfFoundAgain)
     }
 }
 
+TEST_F(OverlayTest, ALargeSelectionMovesEachPathOnceLeavingItsCopiesAsTheyWere)
+{
+    // Two of every three of 12,000 paths selected: enough for a move in parts on several threads.
+    constexpr int32_t kPaths = 12000;
+    for (int32_t i = 0; i < kPaths; ++i) {
+        core::PathRecord path;
+        for (int32_t k = 0; k < 2 + i % 4; ++k) {
+            path.Anchors.push_back({i + 100 * k, -i, 0});
+        }
+        path.GradCenterX = i;
+        path.GradCenterY = -i;
+        path.blSelected = i % 3 != 0;
+        Doc().DocPaths.push_back(path);
+    }
+    core::StartHistoryWithDocument();  // the history shares the paths' anchors
+    const core::PathArray before = Doc().DocPaths;
+    canvastools::MoveSelectedPath(30, -7, false);
+    const core::PathArray moved = Doc().DocPaths;
+    canvastools::MoveSelectedPath(2147483600, 1, true);  // every path, held at the range's end
+    auto saturated = [](int64_t v) { return static_cast<int32_t>(std::min<int64_t>(v, INT32_MAX)); };
+    for (size_t i = 1; i < before.size(); ++i) {
+        SCOPED_TRACE(i);
+        const bool selected = before[i].blSelected;
+        EXPECT_EQ(moved.Mark(i) == before.Mark(i), !selected);
+        const int32_t dx = selected ? 30 : 0;
+        const int32_t dy = selected ? -7 : 0;
+        const core::PathRecord &now = Doc().DocPaths.Records()[i];
+        ASSERT_EQ(now.Anchors.size(), before[i].Anchors.size());
+        for (size_t k = 0; k < now.Anchors.size(); ++k) {
+            EXPECT_EQ(moved[i].Anchors[k].X, before[i].Anchors[k].X + dx);
+            EXPECT_EQ(moved[i].Anchors[k].Y, before[i].Anchors[k].Y + dy);
+            EXPECT_EQ(now.Anchors[k].X, saturated(int64_t{before[i].Anchors[k].X} + dx + 2147483600));
+            EXPECT_EQ(now.Anchors[k].Y, before[i].Anchors[k].Y + dy + 1);
+        }
+        EXPECT_EQ(now.GradCenterX, saturated(int64_t{before[i].GradCenterX} + dx + 2147483600));
+        EXPECT_EQ(now.GradCenterY, before[i].GradCenterY + dy + 1);
+        // The copy taken before the moves, like the history's, still holds the points as they were.
+        EXPECT_EQ(before[i].Anchors.front().X, static_cast<int32_t>(i) - 1);
+    }
+}
+
 }  // namespace
 
 TEST_F(OverlayTest, InvertedDrawingsVanishWhenDrawnTwice)
