@@ -13,8 +13,10 @@
 namespace canvastools {
 namespace {
 
-// Picture rows each thread flips when many are.
+// Picture rows each thread flips, and polylines' summaries each thread hashes or sorts, when many
+// are.
 constexpr size_t kRowsPerPart = 128;
+constexpr size_t kSummariesPerPart = 4096;
 
 uint64_t Mix(uint64_t hash, uint64_t value)
 {
@@ -218,12 +220,22 @@ SelectedEdgeMask::Key SelectedEdgeMask::KeyOf(const std::vector<PolylineSummary>
         return key;
     }
     key.origin = first->first;
-    for (const PolylineSummary &summary : summaries) {
-        key.shape = Mix(key.shape, summary.shape);
-        if (!summary.reach.isEmpty()) {
-            const QPoint at = summary.first - key.origin;
-            key.shape = Mix(key.shape, PointBits(at.x(), at.y()));
+    // Many polylines are hashed in parts on several threads; the parts' hashes are mixed in order.
+    std::vector<uint64_t> parts(platform::PartCount(summaries.size(), kSummariesPerPart));
+    platform::RunInParts(summaries.size(), kSummariesPerPart, [&](size_t part, size_t begin, size_t end) {
+        uint64_t hash = 0;
+        for (size_t k = begin; k < end; ++k) {
+            const PolylineSummary &summary = summaries[k];
+            hash = Mix(hash, summary.shape);
+            if (!summary.reach.isEmpty()) {
+                const QPoint at = summary.first - key.origin;
+                hash = Mix(hash, PointBits(at.x(), at.y()));
+            }
         }
+        parts[part] = hash;
+    });
+    for (const uint64_t hash : parts) {
+        key.shape = Mix(key.shape, hash);
     }
     return key;
 }
@@ -303,21 +315,35 @@ void SelectedEdgeMask::Build(const QSize &pictureSize, const EdgePolylines &edge
 int64_t SelectedEdgeMask::SortOut(const QRect &pictureRect, const std::vector<PolylineSummary> &summaries,
                                   QPoint shift)
 {
+    // Many polylines are sorted in parts on several threads, each part into lists of its own,
+    // which are then joined in order.
+    sorted_.resize(std::max(sorted_.size(), platform::PartCount(summaries.size(), kSummariesPerPart)));
+    const size_t parts =
+        platform::RunInParts(summaries.size(), kSummariesPerPart, [&](size_t part, size_t begin, size_t end) {
+            std::vector<size_t> &cancelled = sorted_[part].cancelled;
+            std::vector<size_t> &direct = sorted_[part].direct;
+            cancelled.clear();
+            direct.clear();
+            for (size_t k = begin; k < end; ++k) {
+                const QRect &reach = summaries[k].reach;
+                if (reach.isEmpty()) {
+                    continue;
+                }
+                const bool inMask = pictureRect.contains(reach.translated(-shift));
+                const bool inside = pictureRect.contains(reach);
+                if (inMask && !inside) {
+                    cancelled.push_back(k);
+                }
+                if (!(inMask && inside) && pictureRect.intersects(reach)) {
+                    direct.push_back(k);
+                }
+            }
+        });
     cancelled_.clear();
     direct_.clear();
-    for (size_t k = 0; k < summaries.size(); ++k) {
-        const QRect &reach = summaries[k].reach;
-        if (reach.isEmpty()) {
-            continue;
-        }
-        const bool inMask = pictureRect.contains(reach.translated(-shift));
-        const bool inside = pictureRect.contains(reach);
-        if (inMask && !inside) {
-            cancelled_.push_back(k);
-        }
-        if (!(inMask && inside) && pictureRect.intersects(reach)) {
-            direct_.push_back(k);
-        }
+    for (size_t part = 0; part < parts; ++part) {
+        cancelled_.insert(cancelled_.end(), sorted_[part].cancelled.begin(), sorted_[part].cancelled.end());
+        direct_.insert(direct_.end(), sorted_[part].direct.begin(), sorted_[part].direct.end());
     }
     return static_cast<int64_t>(cancelled_.size());
 }
@@ -409,6 +435,7 @@ void SelectedEdgeMask::DrawCorrections(const QSize &pictureSize, const EdgePolyl
 void SelectedEdgeMask::ReleaseRoom()
 {
     corrections_ = {};
+    sorted_ = {};
 }
 
 void SelectedEdgeMask::XorBitsOnto(QImage &picture, const std::vector<uint64_t> &bits, const QRect &area,

@@ -144,6 +144,11 @@ private:
     std::vector<PolylineSummary> summaries_;
     std::vector<size_t> cancelled_;
     std::vector<size_t> direct_;
+    struct Sorted {
+        std::vector<size_t> cancelled;
+        std::vector<size_t> direct;
+    };
+    std::vector<Sorted> sorted_;  // by part, while sorting out
     std::vector<Correction> corrections_;
 };
 

@@ -99,20 +99,27 @@ bool SelectedEdgePolylines::Gather(const core::PathArray &paths, const std::vect
     const bool sameZoom = gathered_ && view.zoom == zoom_;
     const QPoint shift = origin - origin_;
     const bool any = !selected.empty();
-    nextPaths_.clear();
-    for (const int32_t i : selected) {
-        const core::PathRecord &path = paths[static_cast<size_t>(i)];
-        if (path.AnchorMax() > 0) {
-            nextPaths_.push_back(static_cast<size_t>(i));
-        }
-    }
-    // A drag keys every selected path at every step: a large selection is keyed on several threads.
-    nextKeys_.resize(nextPaths_.size());
-    platform::RunInParts(nextPaths_.size(), kKeyedPerPart, [&](size_t, size_t begin, size_t end) {
+    // A drag keys every selected path at every step: a large selection is keyed on several
+    // threads, which also tell the paths of two anchors or more; those are then taken in order.
+    nextKeys_.resize(selected.size());
+    drawn_.resize(selected.size());
+    platform::RunInParts(selected.size(), kKeyedPerPart, [&](size_t, size_t begin, size_t end) {
         for (size_t j = begin; j < end; ++j) {
-            nextKeys_[j] = KeyOf(paths[nextPaths_[j]]);
+            const core::PathRecord &path = paths[static_cast<size_t>(selected[j])];
+            drawn_[j] = path.AnchorMax() > 0;
+            if (drawn_[j]) {
+                nextKeys_[j] = KeyOf(path);
+            }
         }
     });
+    nextPaths_.clear();
+    for (size_t j = 0; j < selected.size(); ++j) {
+        if (drawn_[j]) {
+            nextKeys_[nextPaths_.size()] = nextKeys_[j];
+            nextPaths_.push_back(static_cast<size_t>(selected[j]));
+        }
+    }
+    nextKeys_.resize(nextPaths_.size());
     if (sameZoom && shift.isNull() && nextKeys_ == keys_) {
         return any;  // nothing of the selection moved on the picture
     }
@@ -175,6 +182,7 @@ void SelectedEdgePolylines::ReleaseRoom()
     next_ = EdgePolylines();
     nextKeys_ = {};
     nextPaths_ = {};
+    drawn_ = {};
     sources_ = {};
     // The polylines kept may lie in the room of a larger selection's.
     edges_.points.shrink_to_fit();

@@ -57,6 +57,7 @@ private:
     EdgePolylines next_;         // while gathering
     std::vector<PathKey> nextKeys_;
     std::vector<size_t> nextPaths_;  // the index of each path in nextKeys_
+    std::vector<uint8_t> drawn_;     // whether each selected path has two anchors or more
     std::vector<Source> sources_;    // of each of next_'s polylines
     bool gathered_ = false;
     float zoom_ = 0;

@@ -1,9 +1,11 @@
 #include "core/document.h"
 
 #include "core/host.h"
+#include "platform/base/parallel_for.h"
 #include "platform/base/rounding.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 
 namespace core {
@@ -18,6 +20,8 @@ struct SelectionIndex {
     std::vector<int32_t> paths;
 };
 SelectionIndex g_selection;
+// Paths each thread reads for the selection when many changed.
+constexpr size_t kPathsReadPerPart = 4096;
 
 int32_t WrapAnchorIndex(const PathRecord &path, int32_t k)
 {
@@ -119,20 +123,28 @@ const std::vector<int32_t> &SelectedPaths()
     const PathArray &paths = g_document.DocPaths;
     SelectionIndex &index = g_selection;
     const bool resized = index.marks.size() != paths.size();
-    bool changed = resized;
     if (resized) {
         index.marks.assign(paths.size(), PathMark{0});
         index.selected.assign(paths.size(), 0);
     }
-    for (size_t i = 1; i < paths.size(); ++i) {
-        if (resized || index.marks[i] != paths.Mark(i)) {
-            index.marks[i] = paths.Mark(i);
-            const uint8_t selected = paths[i].blSelected ? 1 : 0;
-            changed = changed || selected != index.selected[i];
-            index.selected[i] = selected;
+    // After an edit of every path (a drag of all) each is read again: many are read on several
+    // threads, each part telling whether a path's selection changed in it.
+    std::atomic<bool> changed = resized;
+    platform::RunInParts(paths.size(), kPathsReadPerPart, [&](size_t, size_t begin, size_t end) {
+        bool changedHere = false;
+        for (size_t i = std::max<size_t>(begin, 1); i < end; ++i) {
+            if (resized || index.marks[i] != paths.Mark(i)) {
+                index.marks[i] = paths.Mark(i);
+                const uint8_t selected = paths[i].blSelected ? 1 : 0;
+                changedHere = changedHere || selected != index.selected[i];
+                index.selected[i] = selected;
+            }
         }
-    }
-    if (changed) {
+        if (changedHere) {
+            changed.store(true, std::memory_order_relaxed);
+        }
+    });
+    if (changed.load(std::memory_order_relaxed)) {
         index.paths.clear();
         for (size_t i = 1; i < paths.size(); ++i) {
             if (index.selected[i] != 0) {

@@ -141,6 +141,11 @@ TEST_F(OverlayTest, ALargeSelectionMovesEachPathOnceLeavingItsCopiesAsTheyWere)
         // The copy taken before the moves, like the history's, still holds the points as they were.
         EXPECT_EQ(before[i].Anchors.front().X, static_cast<int32_t>(i) - 1);
     }
+    // A path dropped from the selection late in the drawing leaves it.
+    const size_t selectedBefore = core::SelectedPaths().size();
+    core::ChangeDocPath(11000).blSelected = false;
+    EXPECT_EQ(core::SelectedPaths().size(), selectedBefore - 1);
+    EXPECT_FALSE(std::binary_search(core::SelectedPaths().begin(), core::SelectedPaths().end(), 11000));
 }
 
 }  // namespace

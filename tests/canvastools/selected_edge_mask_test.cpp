@@ -133,10 +133,10 @@ TEST(SelectedEdgeMask, AWholePixelShiftReusesTheMaskWithTheSamePixels)
         {{9, -5}, true},    // some polylines cut by the edge now, some no longer
         {{0, -400}, false},  // every polyline left the mask: drawn anew
     };
-    // Seed 25's polylines cut by the edge are drawn in parts on several threads, into images
-    // kept from the step before.
+    // Seed 25's polylines are hashed and sorted out in parts on several threads, and those cut
+    // by the edge drawn in parts, into images kept from the step before.
     for (unsigned seed = 20; seed <= 25; ++seed) {
-        const EdgePolylines edges = RandomEdges(seed, seed == 25 ? 5000 : 80);
+        const EdgePolylines edges = RandomEdges(seed, seed == 25 ? 9000 : 80);
         for (const auto &c : cases) {
             SCOPED_TRACE(testing::Message() << "seed " << seed << " shift " << c.shift.x() << "," << c.shift.y());
             SelectedEdgeMask mask;
