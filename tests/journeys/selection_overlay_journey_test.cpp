@@ -14,9 +14,12 @@ namespace journeys {
 namespace {
 
 constexpr int kCanvasPixels = 1200;
-constexpr int kPitch = 50;     // pixels between the outlines' centres
-constexpr int kRadius = 21;    // pixels
-constexpr int kCorners = 16;   // anchors of each outline
+// Outlines close enough together (over 10,000 of them) that a drag moves, maps and sorts out the
+// selection on several threads.
+constexpr int kPitch = 12;    // pixels between the outlines' centres
+constexpr int kRadius = 4;    // pixels
+constexpr int kInset = 2;     // pixels the star's inner corners lie nearer the centre
+constexpr int kCorners = 8;   // anchors of each outline
 
 // Closed outlines in a grid reaching past every side of the canvas, so that every side of the
 // view cuts some of them.
@@ -32,7 +35,7 @@ std::vector<core::PathRecord> Outlines()
             path.LineColor = 0xFF000000u;
             for (int k = 0; k < kCorners; ++k) {
                 const double angle = 2.0 * M_PI * k / kCorners;
-                const int radius = kRadius - (k % 2) * 6;  // a star: its edges cross no pixel twice
+                const int radius = kRadius - (k % 2) * kInset;  // a star: its edges cross no pixel twice
                 path.Anchors.push_back({static_cast<int32_t>(std::lround((cx + radius * std::cos(angle)) * 20)),
                                         static_cast<int32_t>(std::lround((cy + radius * std::sin(angle)) * 20)),
                                         core::kOnCurve});
@@ -157,12 +160,21 @@ TEST_F(SelectionOverlay, ALargeSelectionKeepsItsEdgesThroughARecolourAScrollAndA
     // The pointer over a path's edge marks that edge with a two-pixel pen over the selection.
     Key(Qt::Key_A, Qt::ControlModifier);
     const QImage selected = Shown();
-    const size_t hovered = core::Doc().DocPathCount() / 2 + 3;
-    const core::AnchorPoint on = core::Doc().DocPaths[hovered].Anchors[2];
+    // A path from the middle of the drawing whose edge the view shows well inside.
+    const QRect inside = Uncovered().adjusted(20, 20, -20, -20);
+    auto shown = [&](int32_t i) {
+        return inside.contains(At(core::DocPath(i).Anchors[2].X, core::DocPath(i).Anchors[2].Y));
+    };
+    int32_t hovered = core::Doc().DocPathCount() / 2;
+    while (hovered > 1 && !shown(hovered)) {
+        --hovered;
+    }
+    ASSERT_TRUE(shown(hovered));
+    const core::AnchorPoint on = core::DocPath(hovered).Anchors[2];
     MoveTo(window->Picture1, At(on.X, on.Y));
     QApplication::processEvents();
     QImage marked = selected;
-    Invert(marked, core::Doc().DocPaths[hovered], 2);
+    Invert(marked, core::DocPath(hovered), 2);
     EXPECT_EQ(Seen(Canvas()), Seen(marked));
     EXPECT_NE(Seen(Canvas()), Seen(selected));
 }
