@@ -368,59 +368,14 @@ void SelectedEdgeMask::DrawCorrections(const QSize &pictureSize, const EdgePolyl
     }
     // The polylines the mask does not hold are drawn into images of the picture's size, so that
     // they are cut where the picture cuts them: the same pixels as drawing them on the picture
-    // itself. Many are drawn in parts on several threads, each into an image of its own kept for
-    // the next step (only the tiles a part reaches are cleared and read); their flips are then
-    // combined.
+    // itself. Many are drawn in parts on several threads; their flips are then combined.
     const size_t parts = PartsFor(direct_.size());
     if (corrections_.size() < parts) {
         corrections_.resize(parts);
     }
     platform::ParallelFor(parts, [&](size_t p) {
-        Correction &part = corrections_[p];
-        if (part.image.size() != pictureSize) {
-            part.image = QImage(pictureSize, QImage::Format_RGB32);
-        }
-        const size_t from = direct_.size() * p / parts;
-        const size_t to = direct_.size() * (p + 1) / parts;
-        part.tiles.Clear(pictureSize);
-        for (size_t d = from; d < to; ++d) {
-            part.tiles.Mark(summaries[direct_[d]].reach & pictureRect);
-        }
-        if (p == 0) {
-            part.tiles.Mark(cancelled.translated(shift) & pictureRect);
-        }
-        const std::vector<QRect> &runs = part.tiles.Runs();
-        for (const QRect &run : runs) {
-            for (int y = run.top(); y <= run.bottom(); ++y) {
-                auto *row = reinterpret_cast<uint32_t *>(part.image.scanLine(y));
-                std::fill(row + run.left(), row + run.right() + 1, 0xFF000000u);
-            }
-        }
-        {
-            QPainter painter(&part.image);
-            SetUpInvertPainter(painter);
-            for (size_t d = from; d < to; ++d) {
-                DrawPolyline(painter, edges, direct_[d], QPoint(), part.polygon);
-            }
-        }
-        // The mask pixels of polylines now cut by the picture's edge are taken back out: drawn at
-        // their place in the mask into an image of their own that covers them whole.
-        if (p == 0 && !cancelled_.empty()) {
-            QImage cancel(cancelled.size(), QImage::Format_RGB32);
-            cancel.fill(0xFF000000u);
-            {
-                QPainter painter(&cancel);
-                SetUpInvertPainter(painter);
-                for (size_t k : cancelled_) {
-                    DrawPolyline(painter, edges, k, -shift - cancelled.topLeft(), part.polygon);
-                }
-            }
-            XorOnto(part.image, cancel, cancelled.translated(shift) & pictureRect, -shift - cancelled.topLeft());
-        }
-        part.bits.assign(words, 0);
-        for (const QRect &run : runs) {
-            PackFlips(part.image, run, part.bits, rowWords_);
-        }
+        DrawCorrection(corrections_[p], pictureSize, edges, summaries, direct_.size() * p / parts,
+                       direct_.size() * (p + 1) / parts, p == 0 ? cancelled : QRect(), shift);
     });
     cut_.swap(corrections_[0].bits);
     for (size_t p = 1; p < parts; ++p) {
@@ -430,6 +385,53 @@ void SelectedEdgeMask::DrawCorrections(const QSize &pictureSize, const EdgePolyl
         }
     }
     cutDrawn_ += static_cast<int64_t>(direct_.size() + cancelled_.size());
+}
+
+void SelectedEdgeMask::DrawCorrection(Correction &part, const QSize &pictureSize, const EdgePolylines &edges,
+                                      const std::vector<PolylineSummary> &summaries, size_t from, size_t to,
+                                      const QRect &cancelled, QPoint shift) const
+{
+    const QRect pictureRect(QPoint(), pictureSize);
+    if (part.image.size() != pictureSize) {
+        part.image = QImage(pictureSize, QImage::Format_RGB32);
+    }
+    part.tiles.Clear(pictureSize);
+    for (size_t d = from; d < to; ++d) {
+        part.tiles.Mark(summaries[direct_[d]].reach & pictureRect);
+    }
+    part.tiles.Mark(cancelled.translated(shift) & pictureRect);
+    const std::vector<QRect> &runs = part.tiles.Runs();
+    for (const QRect &run : runs) {
+        for (int y = run.top(); y <= run.bottom(); ++y) {
+            auto *row = reinterpret_cast<uint32_t *>(part.image.scanLine(y));
+            std::fill(row + run.left(), row + run.right() + 1, 0xFF000000u);
+        }
+    }
+    {
+        QPainter painter(&part.image);
+        SetUpInvertPainter(painter);
+        for (size_t d = from; d < to; ++d) {
+            DrawPolyline(painter, edges, direct_[d], QPoint(), part.polygon);
+        }
+    }
+    // The mask pixels of polylines now cut by the picture's edge are taken back out: drawn at
+    // their place in the mask into an image of their own that covers them whole.
+    if (!cancelled.isEmpty()) {
+        QImage cancel(cancelled.size(), QImage::Format_RGB32);
+        cancel.fill(0xFF000000u);
+        {
+            QPainter painter(&cancel);
+            SetUpInvertPainter(painter);
+            for (size_t k : cancelled_) {
+                DrawPolyline(painter, edges, k, -shift - cancelled.topLeft(), part.polygon);
+            }
+        }
+        XorOnto(part.image, cancel, cancelled.translated(shift) & pictureRect, -shift - cancelled.topLeft());
+    }
+    part.bits.assign(rowWords_ * static_cast<size_t>(pictureSize.height()), 0);
+    for (const QRect &run : runs) {
+        PackFlips(part.image, run, part.bits, rowWords_);
+    }
 }
 
 void SelectedEdgeMask::ReleaseRoom()

@@ -123,6 +123,12 @@ private:
     // drawn as the picture's edge cuts them.
     void DrawCorrections(const QSize &pictureSize, const EdgePolylines &edges,
                          const std::vector<PolylineSummary> &summaries, QPoint shift);
+    // Draws into part the sorted out polylines direct_[from, to), and those taken back out of
+    // the mask where cancelled (the rectangle they reach there, empty for none), and gives their
+    // flips in its bits.
+    void DrawCorrection(Correction &part, const QSize &pictureSize, const EdgePolylines &edges,
+                        const std::vector<PolylineSummary> &summaries, size_t from, size_t to, const QRect &cancelled,
+                        QPoint shift) const;
     // Flips the picture's pixels in area where bits (rows of rowWords_), at picture pixel +
     // offset, are set.
     void XorBitsOnto(QImage &picture, const std::vector<uint64_t> &bits, const QRect &area, QPoint offset) const;
