@@ -21,7 +21,7 @@ struct SelectionIndex {
 };
 SelectionIndex g_selection;
 // Paths each thread reads for the selection when many changed.
-constexpr size_t kPathsReadPerPart = 4096;
+constexpr size_t kPathsReadPerPart = 16384;
 
 int32_t WrapAnchorIndex(const PathRecord &path, int32_t k)
 {

@@ -104,8 +104,9 @@ TEST_F(OverlayTest, TheFrameMovesWithTheSelectedPathsAsIfFoundAgain)
 
 TEST_F(OverlayTest, ALargeSelectionMovesEachPathOnceLeavingItsCopiesAsTheyWere)
 {
-    // Two of every three of 12,000 paths selected: enough for a move in parts on several threads.
-    constexpr int32_t kPaths = 12000;
+    // Two of every three of 40,000 paths selected: enough for the selection to be read and moved
+    // in parts on several threads.
+    constexpr int32_t kPaths = 40000;
     for (int32_t i = 0; i < kPaths; ++i) {
         core::PathRecord path;
         for (int32_t k = 0; k < 2 + i % 4; ++k) {
@@ -122,30 +123,36 @@ TEST_F(OverlayTest, ALargeSelectionMovesEachPathOnceLeavingItsCopiesAsTheyWere)
     const core::PathArray moved = Doc().DocPaths;
     canvastools::MoveSelectedPath(2147483600, 1, true);  // every path, held at the range's end
     auto saturated = [](int64_t v) { return static_cast<int32_t>(std::min<int64_t>(v, INT32_MAX)); };
-    for (size_t i = 1; i < before.size(); ++i) {
-        SCOPED_TRACE(i);
+    // Whether path i moved by (dx, dy) once, then as every path did; only the moved took new marks.
+    auto movedOnce = [&](size_t i) {
         const bool selected = before[i].blSelected;
-        EXPECT_EQ(moved.Mark(i) == before.Mark(i), !selected);
         const int32_t dx = selected ? 30 : 0;
         const int32_t dy = selected ? -7 : 0;
+        const core::PathRecord &was = before[i];
         const core::PathRecord &now = Doc().DocPaths.Records()[i];
-        ASSERT_EQ(now.Anchors.size(), before[i].Anchors.size());
-        for (size_t k = 0; k < now.Anchors.size(); ++k) {
-            EXPECT_EQ(moved[i].Anchors[k].X, before[i].Anchors[k].X + dx);
-            EXPECT_EQ(moved[i].Anchors[k].Y, before[i].Anchors[k].Y + dy);
-            EXPECT_EQ(now.Anchors[k].X, saturated(int64_t{before[i].Anchors[k].X} + dx + 2147483600));
-            EXPECT_EQ(now.Anchors[k].Y, before[i].Anchors[k].Y + dy + 1);
+        bool same = (moved.Mark(i) == before.Mark(i)) == !selected && now.Anchors.size() == was.Anchors.size() &&
+                    now.GradCenterX == saturated(int64_t{was.GradCenterX} + dx + 2147483600) &&
+                    now.GradCenterY == was.GradCenterY + dy + 1 &&
+                    // The copy taken before the moves, like the history's, holds the points as they were.
+                    was.Anchors.front().X == static_cast<int32_t>(i) - 1;
+        for (size_t k = 0; same && k < now.Anchors.size(); ++k) {
+            same = moved[i].Anchors[k].X == was.Anchors[k].X + dx && moved[i].Anchors[k].Y == was.Anchors[k].Y + dy &&
+                   now.Anchors[k].X == saturated(int64_t{was.Anchors[k].X} + dx + 2147483600) &&
+                   now.Anchors[k].Y == was.Anchors[k].Y + dy + 1;
         }
-        EXPECT_EQ(now.GradCenterX, saturated(int64_t{before[i].GradCenterX} + dx + 2147483600));
-        EXPECT_EQ(now.GradCenterY, before[i].GradCenterY + dy + 1);
-        // The copy taken before the moves, like the history's, still holds the points as they were.
-        EXPECT_EQ(before[i].Anchors.front().X, static_cast<int32_t>(i) - 1);
+        return same;
+    };
+    for (size_t i = 1; i < before.size(); ++i) {
+        if (!movedOnce(i)) {
+            ADD_FAILURE() << "path " << i;
+            break;
+        }
     }
     // A path dropped from the selection late in the drawing leaves it.
     const size_t selectedBefore = core::SelectedPaths().size();
-    core::ChangeDocPath(11000).blSelected = false;
+    core::ChangeDocPath(39000).blSelected = false;
     EXPECT_EQ(core::SelectedPaths().size(), selectedBefore - 1);
-    EXPECT_FALSE(std::binary_search(core::SelectedPaths().begin(), core::SelectedPaths().end(), 11000));
+    EXPECT_FALSE(std::binary_search(core::SelectedPaths().begin(), core::SelectedPaths().end(), 39000));
 }
 
 }  // namespace
