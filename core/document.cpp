@@ -189,10 +189,11 @@ void DeselectAllPaths()
     if (g_document.DocPathCount() == 0) {
         return;
     }
-    for (int32_t i = 1; i <= g_document.DocPathCount(); ++i) {
-        if (DocPath(i).blSelected) {
-            ChangeDocPath(i).blSelected = false;
-        }
+    // The selection found last is read again only where paths changed since: a large drawing's
+    // records are not all looked at to drop a selection of a few.
+    const std::vector<int32_t> selected = SelectedPaths();
+    for (const int32_t i : selected) {
+        ChangeDocPath(i).blSelected = false;
     }
     GetHost().RefreshSelect();
     GetHost().RefreshPosition();
