@@ -5,6 +5,7 @@
 #include "platform/player/group_cache.h"
 #include "platform/player/player_testing.h"
 #include "platform/player/swf_changed_area.h"
+#include "platform/player/swf_earlier_picture.h"
 #include "platform/player/swf_parser.h"
 #include "platform/player/swf_pixel_copy.h"
 #include "platform/player/swf_previews.h"
@@ -86,7 +87,7 @@ void SetMostWorkOnTheSpotForTest(int64_t work)
 
 MoviePlayer::MoviePlayer()
     : quality_(swf::Quality::High), groupCache_(std::make_shared<GroupCache>()),
-      previews_(std::make_unique<swf::Previews>())
+      earlier_(std::make_unique<swf::EarlierPicture>()), previews_(std::make_unique<swf::Previews>())
 {
 }
 
@@ -117,6 +118,7 @@ void MoviePlayer::ReleaseSpareRoom()
     if (!job_) {
         previews_->Release();
     }
+    earlier_->Release();
 }
 
 void MoviePlayer::SetMovie(const std::string &path)
@@ -161,6 +163,7 @@ void MoviePlayer::ParseLoaded(std::string_view bytes)
         const swf::GroupSources sources{&groupCache_->GroupsOf(this), groupCache_->GroupsOfOthers(this), &counts,
                                         previous.get(), previous.use_count() == 1 && CancelledJobThrough()};
         frame_->movie = swf::ParseMovie(bytes, sources);
+        movieDigest_ = swf::MovieDigest(bytes);
         stats_.groupsRead += counts.groupsRead;
         stats_.groupsBuilt += counts.groupsBuilt;
         stats_.groupsTaken += counts.groupsTaken;
@@ -168,6 +171,7 @@ void MoviePlayer::ParseLoaded(std::string_view bytes)
     } catch (const std::bad_alloc &) {
         // A movie larger than the memory left shows as its background, like an unreadable one.
         frame_->movie.reset();
+        movieDigest_ = 0;
         outOfMemory_ = true;
     }
     ShowFrame(0);
@@ -334,6 +338,7 @@ void MoviePlayer::Render(QImage &target, const QRect &rect, const QRectF &area)
         stats_.itemsCompared += static_cast<int64_t>(items.Compared());
         swf::Apply(picture_->items, std::move(change));
         Paint(target, request, {changed}, head);
+        pictureShows_ = ShownState();
         return;
     }
     // The last picture's pixels are all painted again; its memory is kept when it fits.
@@ -345,6 +350,7 @@ void MoviePlayer::Render(QImage &target, const QRect &rect, const QRectF &area)
     picture_ = std::make_unique<swf::RetainedPicture>(swf::RetainedPicture{
         std::move(image), rect, area, request.background, request.view, quality_, std::move(items), {}, {}});
     Paint(target, request, {request.visible}, 0);
+    pictureShows_ = ShownState();
 }
 
 // The items of the current frame as a change of the last picture's (which has the request's view).
@@ -460,8 +466,32 @@ void MoviePlayer::AdoptDrawnJob()
             picture_ = std::make_unique<swf::RetainedPicture>(std::move(job_->Result().picture));
             picture_->items = std::move(items);
         }
+        pictureShows_ = picture_ && picture_->inexact.isEmpty() ? jobShows_ : 0;
         AddRenderCounts(job_->Counts());
         job_.reset();
+    }
+}
+
+uint64_t MoviePlayer::ShownState() const
+{
+    return frame_ && frame_->movie ? swf::ShownState(movieDigest_, frame_->frame) : 0;
+}
+
+bool MoviePlayer::ShowEarlierPicture(QImage &target, const Request &request)
+{
+    const QImage *earlier = earlier_->Showing(ShownState(), target, request.rect, request.area, request.background,
+                                              request.view, quality_);
+    if (earlier == nullptr) {
+        return false;
+    }
+    previews_->ShowKept(target, *earlier, request.visible);
+    return true;
+}
+
+void MoviePlayer::KeepEarlierPicture()
+{
+    if (picture_ && pictureShows_ != 0 && picture_->inexact.isEmpty()) {
+        earlier_->Keep(*picture_, pictureShows_);
     }
 }
 
@@ -493,6 +523,7 @@ bool MoviePlayer::RenderSoon(QImage &target, const QRect &rect, const QRectF &ar
             return true;
         }
         uncovered = std::move(*scrolled);
+        pictureShows_ = 0;  // exact again once the pixels the scroll brought along are drawn
     } else if (swf::ZoomOf(*picture_, view)) {
         return RenderZoomed(target, request, view);
     }
@@ -537,7 +568,9 @@ bool MoviePlayer::RenderSoon(QImage &target, const QRect &rect, const QRectF &ar
             parts = {withInexact};
         } else if (exactWork > mostWorkOnTheSpot.load()) {
             swf::RenderCounts counts;
-            if (!edited.isEmpty()) {
+            if (!edited.isEmpty() && uncovered.empty() && ShowEarlierPicture(target, request)) {
+                shown = PreviewKind::EarlierPicture;
+            } else if (!edited.isEmpty()) {
                 shown = previews_->Show(target, SetupOf(request, &counts), *picture_, items, exactWork);
             } else {  // only scrolled: the strips it uncovered show the background meanwhile
                 previews_->ShowKept(target, picture_->image, request.visible);
@@ -557,6 +590,7 @@ bool MoviePlayer::RenderSoon(QImage &target, const QRect &rect, const QRectF &ar
             picture_->inexact = QRect();
         }
         if (picture_->inexact.isEmpty()) {
+            pictureShows_ = ShownState();
             return true;
         }
         // The pixels a scroll brought along are drawn again on the worker, the picture shown
@@ -591,13 +625,17 @@ bool MoviePlayer::RenderZoomed(QImage &target, const Request &request, const swf
         return true;
     }
     // Without memory for a second picture and its preview, the last one's is drawn over at once.
+    // Back at the view of the picture before (a zoom undone), that picture shows instead.
     QImage image(target.size(), target.format());
-    if (image.isNull() || !previews_->ShowScaled(target, *picture_, view)) {
+    const PreviewKind shown = ShowEarlierPicture(target, request) ? PreviewKind::EarlierPicture : PreviewKind::ScaledView;
+    if (image.isNull() || (shown == PreviewKind::ScaledView && !previews_->ShowScaled(target, *picture_, view))) {
         Render(target, request.rect, request.area);
         return true;
     }
-    lastPreview_ = PreviewKind::ScaledView;
-    ++stats_.previewsShown[static_cast<size_t>(PreviewKind::ScaledView)];
+    KeepEarlierPicture();
+    jobShows_ = ShownState();
+    lastPreview_ = shown;
+    ++stats_.previewsShown[static_cast<size_t>(shown)];
     swf::RenderJob::Work work{frame_,
                               swf::RetainedPicture{std::move(image), request.rect, request.area, request.background,
                                                    request.view, quality_, {}, {}, {}},
@@ -607,7 +645,7 @@ bool MoviePlayer::RenderZoomed(QImage &target, const Request &request, const swf
                               false,
                               exactReady_,
                               workerRendersDone_,
-                              PreviewKind::ScaledView,
+                              shown,
                               true};
     job_ = swf::RenderJob::Start(std::move(work));
     return false;
@@ -617,6 +655,8 @@ bool MoviePlayer::RenderZoomed(QImage &target, const Request &request, const swf
 void MoviePlayer::StartJob(const Request &request, swf::ItemsChange change, const QRect &changed, size_t head,
                            bool withoutClipLayers, PreviewKind shown, std::optional<std::vector<size_t>> among)
 {
+    KeepEarlierPicture();
+    jobShows_ = ShownState();
     lastPreview_ = shown;
     ++stats_.previewsShown[static_cast<size_t>(shown)];
     swf::RenderJob::Work work{frame_,

@@ -22,6 +22,7 @@ class GroupCache;
 class JobCompletion;
 
 namespace swf {
+class EarlierPicture;
 class Previews;
 class RenderJob;
 struct ItemsChange;
@@ -44,9 +45,10 @@ enum class PreviewKind : uint8_t {
     NewMovie,
     LastPicture,
     ScrolledView,
-    ScaledView
+    ScaledView,
+    EarlierPicture
 };
-constexpr size_t kPreviewKinds = static_cast<size_t>(PreviewKind::ScaledView) + 1;
+constexpr size_t kPreviewKinds = static_cast<size_t>(PreviewKind::EarlierPicture) + 1;
 
 // Work a player has done since it was made. Loading movies: style groups whose records were read
 // (not taken whole by their bytes from a group cache), groups whose paths were built, and groups
@@ -186,6 +188,12 @@ private:
     void CancelJob();
     bool CancelledJobThrough();
     void AdoptDrawnJob();
+    // What the current frame shows (swf::ShownState), 0 when no movie is read.
+    uint64_t ShownState() const;
+    // Shows the earlier picture, when it shows the current frame as the request would paint it.
+    bool ShowEarlierPicture(QImage &target, const Request &request);
+    // Keeps the last picture as the earlier one when it is exact, before a worker replaces it.
+    void KeepEarlierPicture();
 
     std::string moviePath_;
     bool outOfMemory_ = false;
@@ -203,6 +211,12 @@ private:
     PlayerStats stats_;  // rendering counts too
     // The last rendered picture and what it shows.
     std::unique_ptr<swf::RetainedPicture> picture_;
+    // The digest of the movie read last, what picture_'s pixels show (0: not all exact, or not
+    // known) and what the worker's picture will show.
+    uint64_t movieDigest_ = 0;
+    uint64_t pictureShows_ = 0;
+    uint64_t jobShows_ = 0;
+    std::unique_ptr<swf::EarlierPicture> earlier_;
     // The exact render on a worker thread, and what was shown meanwhile.
     std::shared_ptr<swf::RenderJob> job_;
     // The last job cancelled, until it is seen through: till then its worker may still read the

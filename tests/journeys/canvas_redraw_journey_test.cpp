@@ -164,6 +164,20 @@ TEST_F(CanvasRedrawOnWorker, MovedUndoneRedoneAndRecolouredPathsShowAsAWholeRend
     Undo(true);
     ExpectAWholeRenderOnceDrawn("recolour undone");
     EXPECT_EQ(PixelAt(AtPixel(207, 134)), 0x66FF99u);
+    // Redone and undone once more while the worker is held: the picture shown before each step
+    // shows at once, exact.
+    HoldWorker();
+    Redo(true);
+    EXPECT_EQ(window->ShockwaveFlash1.LastPreview(), platform::PreviewKind::EarlierPicture);
+    EXPECT_EQ(PixelAt(AtPixel(207, 134)), 0x3366CCu);
+    ExpectAWholeRender("recolour redone, before the exact picture");
+    ExpectAWholeRenderOnceDrawn("recolour redone");
+    HoldWorker();
+    Undo();
+    EXPECT_EQ(window->ShockwaveFlash1.LastPreview(), platform::PreviewKind::EarlierPicture);
+    EXPECT_EQ(PixelAt(AtPixel(207, 134)), 0x66FF99u);
+    ExpectAWholeRender("recolour undone again, before the exact picture");
+    ExpectAWholeRenderOnceDrawn("recolour undone again");
 }
 
 // While the worker draws, a recoloured path and a path moved by a fraction of a device pixel (a
@@ -220,7 +234,12 @@ TEST_F(CanvasRedrawOnWorker, EveryPathMovedShowsShiftedBeforeTheExactPicture)
 TEST_F(CanvasRedrawOnWorker, ScrollsAndZoomsShowTheDrawingInItsNewPlaceBeforeTheExactPicture)
 {
     DrawOverlappingRectangles();
+    window->FinishPendingRender();
+    HoldWorker();
     TypeIntoCombo(window->Combo2, QStringLiteral("300%"));
+    EXPECT_EQ(window->ShockwaveFlash1.LastPreview(), platform::PreviewKind::ScaledView);
+    EXPECT_EQ(PixelAt(AtPixel(115, 115)), 0x0000FFu) << "the kept picture, scaled";
+    EXPECT_EQ(PixelAt(AtPixel(200, 200)), 0x993366u);
     ExpectAWholeRenderOnceDrawn("zoomed in");
     // The strips a scroll uncovers are drawn at once, the rest of the picture is not.
     platform::SetMostWorkOnTheSpotForTest(100);
@@ -240,9 +259,9 @@ TEST_F(CanvasRedrawOnWorker, ScrollsAndZoomsShowTheDrawingInItsNewPlaceBeforeThe
     platform::SetMostWorkOnTheSpotForTest(0);
     HoldWorker();
     TypeIntoCombo(window->Combo2, QStringLiteral("100%"));
-    EXPECT_EQ(window->ShockwaveFlash1.LastPreview(), platform::PreviewKind::ScaledView);
-    EXPECT_EQ(PixelAt(AtPixel(115, 115)), 0x0000FFu) << "the kept picture, scaled";
-    EXPECT_EQ(PixelAt(AtPixel(200, 200)), 0x993366u);
+    // Back at the view of the picture before the zoom: that picture shows at once, exact.
+    EXPECT_EQ(window->ShockwaveFlash1.LastPreview(), platform::PreviewKind::EarlierPicture);
+    ExpectAWholeRender("zoomed out, before the exact picture");
     ExpectAWholeRenderOnceDrawn("zoomed out");
 }
 

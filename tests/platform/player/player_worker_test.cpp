@@ -5,6 +5,7 @@
 #include "tests/support/image_compare.h"
 #include "platform/player/player_testing.h"
 #include "platform/player/swf_changed_area.h"
+#include "platform/player/swf_earlier_picture.h"
 #include "platform/player/swf_parser.h"
 
 #include <gtest/gtest.h>
@@ -260,6 +261,68 @@ TEST(WorkerPictures, ARenderAfterAScrollIsExactThoughTheWorkerHasNotDrawnIt)
         EXPECT_TRUE(player.RenderSoon(target, scrolled));
     }
     platform::SetMostWorkOnTheSpotForTest(-1);
+}
+
+// A costly change brought back (an undo or redo): the exact picture shown before the last one
+// shows at once while the worker draws, for its own movie only (one box's colour apart, the
+// same length) and not once the player gave back its spare room.
+TEST(WorkerPictures, ThePictureBeforeTheLastShowsAgainForItsOwnMovieOnly)
+{
+    AllOnWorker worker;
+    const std::string first = Boxes(0, 0);
+    const std::string recoloured = Boxes(0, 0, 4);
+    const std::string other = Boxes(0, 0, 5);
+    ASSERT_EQ(recoloured.size(), other.size());
+    Shown shown("high");
+    ASSERT_TRUE(shown.ShowFirst());
+    auto exactShown = [&] {
+        shown.player.FinishPendingRender();
+        return shown.player.RenderSoon(shown.target, shown.target.rect());
+    };
+    shown.Show(recoloured);
+    ASSERT_TRUE(exactShown());
+    const struct {
+        const char *step;
+        const std::string &bytes;
+        bool earlier;
+    } steps[] = {{"undone", first, true},       {"redone", recoloured, true},
+                 {"another box", other, false}, {"back", recoloured, true}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.step);
+        {
+            HeldWorker held;
+            EXPECT_FALSE(shown.Show(step.bytes));
+            EXPECT_EQ(shown.player.LastPreview() == Kind::EarlierPicture, step.earlier);
+            if (step.earlier) {
+                EXPECT_EQ(shown.target, Exact(step.bytes, "high"));
+            }
+        }
+        EXPECT_TRUE(exactShown());
+        EXPECT_EQ(shown.target, Exact(step.bytes, "high"));
+    }
+    shown.player.ReleaseSpareRoom();
+    HeldWorker held;
+    shown.Show(other);
+    EXPECT_NE(shown.player.LastPreview(), Kind::EarlierPicture);
+}
+
+// A movie's digest, hashed in parts on several threads when large, changes with any byte and
+// with the length.
+TEST(WorkerPictures, AMovieDigestTellsApartBytesThatDifferAnywhere)
+{
+    std::string bytes(3 * 1024 * 1024 + 5, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>(i * 131 % 251);
+    }
+    const uint64_t digest = platform::swf::MovieDigest(bytes);
+    EXPECT_EQ(platform::swf::MovieDigest(std::string(bytes)), digest);
+    for (const size_t at : {size_t{0}, size_t{1024 * 1024 + 3}, bytes.size() - 9, bytes.size() - 1}) {
+        std::string changed = bytes;
+        changed[at] = static_cast<char>(changed[at] ^ 1);
+        EXPECT_NE(platform::swf::MovieDigest(changed), digest) << at;
+    }
+    EXPECT_NE(platform::swf::MovieDigest(bytes + '\0'), digest);
+    EXPECT_NE(platform::swf::MovieDigest(""), 0u);
 }
 
 // Many small boxes, each a style group of its own, box `front` drawn last.

@@ -1,0 +1,77 @@
+#include "platform/player/swf_earlier_picture.h"
+
+#include "platform/base/parallel_for.h"
+
+#include <cstring>
+#include <vector>
+
+namespace platform::swf {
+namespace {
+
+// Bytes of a movie each thread hashes when it is large.
+constexpr size_t kDigestWordsPerPart = (size_t{1} << 20) / sizeof(uint64_t);
+
+uint64_t Mix(uint64_t hash, uint64_t value)
+{
+    hash = (hash ^ value) * 0xFF51AFD7ED558CCDull;
+    return hash ^ hash >> 32;
+}
+
+}  // namespace
+
+uint64_t MovieDigest(std::string_view bytes)
+{
+    const size_t words = bytes.size() / sizeof(uint64_t);
+    std::vector<uint64_t> parts(platform::PartCount(words, kDigestWordsPerPart));
+    platform::RunInParts(words, kDigestWordsPerPart, [&](size_t part, size_t begin, size_t end) {
+        uint64_t hash = 0x9E3779B97F4A7C15ull * (part + 1);
+        for (size_t w = begin; w < end; ++w) {
+            uint64_t word;
+            std::memcpy(&word, bytes.data() + w * sizeof word, sizeof word);
+            hash = Mix(hash, word);
+        }
+        parts[part] = hash;
+    });
+    uint64_t digest = Mix(0xC2B2AE3D27D4EB4Full, bytes.size());
+    for (const uint64_t part : parts) {
+        digest = Mix(digest, part);
+    }
+    for (size_t i = words * sizeof(uint64_t); i < bytes.size(); ++i) {
+        digest = Mix(digest, static_cast<uint8_t>(bytes[i]));
+    }
+    return digest == 0 ? 1 : digest;
+}
+
+uint64_t ShownState(uint64_t movieDigest, int32_t frame)
+{
+    if (movieDigest == 0) {
+        return 0;
+    }
+    const uint64_t state = Mix(movieDigest, static_cast<uint32_t>(frame));
+    return state == 0 ? 1 : state;
+}
+
+void EarlierPicture::Keep(const RetainedPicture &last, uint64_t shows)
+{
+    picture_.emplace(RetainedPicture{last.image, last.rect, last.area, last.background, last.view, last.quality, {},
+                                     {}, {}});
+    shows_ = shows;
+}
+
+const QImage *EarlierPicture::Showing(uint64_t shows, const QImage &target, const QRect &rect, const QRectF &area,
+                                      QRgb background, const QTransform &view, Quality quality) const
+{
+    if (!picture_ || shows == 0 || shows != shows_ || picture_->area != area ||
+        !picture_->PaintedLike(target, rect, background, view, quality)) {
+        return nullptr;
+    }
+    return &picture_->image;
+}
+
+void EarlierPicture::Release()
+{
+    picture_.reset();
+    shows_ = 0;
+}
+
+}  // namespace platform::swf
