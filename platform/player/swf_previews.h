@@ -18,6 +18,8 @@
 // - ScrolledView: the last picture scrolled along with the view, the strips it uncovers drawn
 //   when that is little work, else the background (while they are drawn).
 // - ScaledView: the last picture scaled to the new view (a zoom).
+// The player itself shows one more kind, EarlierPicture: the exact picture before the last one,
+// when the change brings its movie back in its view (swf_earlier_picture.h).
 // Only the player's thread uses a Previews.
 #pragma once
 
