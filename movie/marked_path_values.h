@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/path_array.h"
+#include "platform/base/parallel_for.h"
 
 #include <algorithm>
 #include <cassert>
@@ -27,15 +28,30 @@ public:
                 size_t mostReplaced = SIZE_MAX - 1)
     {
         if (marks_.size() == paths.size()) {
-            for (size_t i = 0; i < paths.size(); ++i) {
-                if (marks_[i] != paths.Mark(i)) {
-                    Value made = make(paths[i]);
-                    if (replaced && replaced->size() <= mostReplaced && !(made == values_[i])) {
-                        replaced->emplace_back(i, std::move(values_[i]));
+            // After an edit of every path each value is made again: a large array is gone through
+            // in parts on several threads, each telling the values it replaced (as many as can
+            // still be told), which are then told in order.
+            const size_t room = replaced && replaced->size() <= mostReplaced ? mostReplaced + 1 - replaced->size() : 0;
+            std::vector<std::vector<std::pair<size_t, Value>>> told(platform::PartCount(paths.size(), kPathsPerPart));
+            platform::RunInParts(paths.size(), kPathsPerPart, [&](size_t part, size_t begin, size_t end) {
+                for (size_t i = begin; i < end; ++i) {
+                    if (marks_[i] != paths.Mark(i)) {
+                        Value made = make(paths[i]);
+                        if (told[part].size() < room && !(made == values_[i])) {
+                            told[part].emplace_back(i, std::move(values_[i]));
+                        }
+                        values_[i] = std::move(made);
+                        marks_[i] = paths.Mark(i);
                     }
-                    values_[i] = std::move(made);
-                    marks_[i] = paths.Mark(i);
                 }
+            });
+            size_t added = 0;
+            for (auto &part : told) {
+                for (size_t k = 0; k < part.size() && added < room; ++k, ++added) {
+                    replaced->push_back(std::move(part[k]));
+                }
+            }
+            for (size_t i = 0; i < paths.size(); ++i) {
                 assert(values_[i] == make(paths[i]));
             }
             return true;
@@ -75,6 +91,9 @@ private:
     // How far ahead a path looks for its kept value: removing up to this many paths in a row
     // still finds the values of the paths after them.
     static constexpr size_t kLookAhead = 8;
+    // Paths each thread makes values for when many are gone through (arrays of more than twice
+    // this many; below, handing out the parts costs more than they take).
+    static constexpr size_t kPathsPerPart = 16384;
 
     std::vector<core::PathMark> marks_;
     std::vector<Value> values_;

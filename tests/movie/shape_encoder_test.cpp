@@ -1,5 +1,6 @@
 #include "movie/tag_buffer.h"
 #include "movie/edge_reach.h"
+#include "movie/marked_path_values.h"
 #include "movie/movie_writer.h"
 #include "movie/shape_encoder.h"
 #include "tests/movie/swf_check.h"
@@ -538,5 +539,32 @@ TEST_F(ShapeEncoderTest, UnitsOfOldPositionsAreDroppedAsTheDrawingMoves)
             movie::Writer().Units = movie::UnitCache();
             EXPECT_EQ(movie::EncodeShapeCached(paths), warm);
         }
+    }
+}
+
+// Values kept by the paths' marks, made again for a large array edited throughout (in parts on
+// several threads): every path takes its own value, and the values replaced are told in order,
+// as many as asked for and one more; a path changed back to its value is not told.
+TEST(MarkedPathValues, AnArrayEditedThroughoutTellsTheValuesReplacedInOrder)
+{
+    core::PathArray paths(40001);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        paths[i].LineWidth = static_cast<int32_t>(i);
+    }
+    auto widthOf = [](const core::PathRecord &path) { return path.LineWidth; };
+    movie::MarkedPathValues<int32_t> widths;
+    widths.Update(paths, widthOf);
+    // Every third path changed, every sixth to the width it had.
+    for (size_t i = 0; i < paths.size(); i += 3) {
+        paths[i].LineWidth = i % 6 == 0 ? static_cast<int32_t>(i) : -static_cast<int32_t>(i);
+    }
+    std::vector<std::pair<size_t, int32_t>> replaced;
+    EXPECT_TRUE(widths.Update(paths, widthOf, &replaced, 5000));
+    ASSERT_EQ(replaced.size(), 5001u);
+    for (size_t k = 0; k < replaced.size(); ++k) {
+        ASSERT_EQ(replaced[k], (std::pair<size_t, int32_t>{3 + 6 * k, static_cast<int32_t>(3 + 6 * k)})) << k;
+    }
+    for (size_t i = 0; i < paths.size(); ++i) {
+        ASSERT_EQ(widths[i], std::as_const(paths)[i].LineWidth) << i;
     }
 }
