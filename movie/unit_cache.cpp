@@ -1,6 +1,7 @@
 #include "movie/unit_cache.h"
 
 #include "movie/tag_buffer.h"
+#include "platform/base/seeded_hash.h"
 
 #include <algorithm>
 #include <bit>
@@ -33,8 +34,7 @@ const HashSeeds &Seeds()
 // One step: the 128-bit product of the two words folded to 64 bits.
 uint64_t Mix(uint64_t a, uint64_t b)
 {
-    const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
-    return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
+    return platform::FoldedProduct(a, b);
 }
 
 uint64_t Pair(int32_t high, int32_t low)

@@ -1,6 +1,7 @@
 #include "platform/player/swf_earlier_picture.h"
 
 #include "platform/base/parallel_for.h"
+#include "platform/base/seeded_hash.h"
 
 #include <cstring>
 #include <vector>
@@ -11,10 +12,26 @@ namespace {
 // Bytes of a movie each thread hashes when it is large.
 constexpr size_t kDigestWordsPerPart = (size_t{1} << 20) / sizeof(uint64_t);
 
-uint64_t Mix(uint64_t hash, uint64_t value)
+// The secrets every digest step mixes in, drawn once per process: the digests of the movies a
+// file makes cannot be known when it is made, so no file can be made to collide them.
+struct DigestSeeds {
+    uint64_t word;
+    uint64_t state;
+};
+
+const DigestSeeds &Seeds()
 {
-    hash = (hash ^ value) * 0xFF51AFD7ED558CCDull;
-    return hash ^ hash >> 32;
+    static const DigestSeeds seeds{platform::ProcessSeed() ^ 0xA0761D6478BD642Full,
+                                   platform::ProcessSeed() * 0xE7037ED1A0B428DBull ^ 0x8EBC6AF09C88C6E3ull};
+    return seeds;
+}
+
+// One step: the word and the state multiplied into each other; the state before is kept in
+// too, so that no word can wipe out what came before it.
+uint64_t Step(uint64_t state, uint64_t word)
+{
+    const DigestSeeds &seeds = Seeds();
+    return state ^ platform::FoldedProduct(word ^ seeds.word, state ^ seeds.state);
 }
 
 }  // namespace
@@ -24,21 +41,22 @@ uint64_t MovieDigest(std::string_view bytes)
     const size_t words = bytes.size() / sizeof(uint64_t);
     std::vector<uint64_t> parts(platform::PartCount(words, kDigestWordsPerPart));
     platform::RunInParts(words, kDigestWordsPerPart, [&](size_t part, size_t begin, size_t end) {
-        uint64_t hash = 0x9E3779B97F4A7C15ull * (part + 1);
+        uint64_t state = Step(0x9E3779B97F4A7C15ull, part);
         for (size_t w = begin; w < end; ++w) {
             uint64_t word;
             std::memcpy(&word, bytes.data() + w * sizeof word, sizeof word);
-            hash = Mix(hash, word);
+            state = Step(state, word);
         }
-        parts[part] = hash;
+        parts[part] = state;
     });
-    uint64_t digest = Mix(0xC2B2AE3D27D4EB4Full, bytes.size());
+    uint64_t digest = Step(0xC2B2AE3D27D4EB4Full, bytes.size());
     for (const uint64_t part : parts) {
-        digest = Mix(digest, part);
+        digest = Step(digest, part);
     }
     for (size_t i = words * sizeof(uint64_t); i < bytes.size(); ++i) {
-        digest = Mix(digest, static_cast<uint8_t>(bytes[i]));
+        digest = Step(digest, static_cast<uint8_t>(bytes[i]));
     }
+    digest = Step(digest, digest);
     return digest == 0 ? 1 : digest;
 }
 
@@ -47,7 +65,7 @@ uint64_t ShownState(uint64_t movieDigest, int32_t frame)
     if (movieDigest == 0) {
         return 0;
     }
-    const uint64_t state = Mix(movieDigest, static_cast<uint32_t>(frame));
+    const uint64_t state = Step(Step(movieDigest, static_cast<uint32_t>(frame)), movieDigest);
     return state == 0 ? 1 : state;
 }
 

@@ -16,8 +16,8 @@
 namespace platform::swf {
 
 // A digest of a movie's bytes, hashed in parts on several threads (a large drawing's movie holds
-// tens of megabytes); never 0. A kept picture is shown for another movie only when their digests
-// and frames agree.
+// tens of megabytes) from secrets drawn once per process; never 0. A kept picture is shown for
+// another movie only when their digests and frames agree.
 uint64_t MovieDigest(std::string_view bytes);
 
 // What a picture shows: a movie's digest and the frame (0 for nothing known).

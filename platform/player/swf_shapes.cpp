@@ -4,17 +4,16 @@
 
 #include "platform/player/swf_parser.h"
 #include "platform/base/parallel_for.h"
+#include "platform/base/seeded_hash.h"
 #include "platform/player/player_testing.h"
 #include "platform/player/swf_path_pieces.h"
 #include "platform/swf/shape_records.h"
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstring>
 #include <functional>
 #include <limits>
-#include <random>
 #include <unordered_map>
 
 namespace platform::swf {
@@ -280,23 +279,9 @@ private:
 
 namespace {
 
-// A value drawn once per process that every group hash starts from: the hashes of groups a file
-// holds cannot be known when the file is made, so no file can crowd them into one part of an index.
-uint64_t ProcessSeed()
-{
-    static const uint64_t seed = []() -> uint64_t {
-        try {
-            std::random_device device;
-            return uint64_t{device()} << 32 ^ device();
-        } catch (const std::exception &) {
-            // No entropy source: the clock and where this process's data lies still vary.
-            static const int local = 0;
-            return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                   reinterpret_cast<uintptr_t>(&local);
-        }
-    }();
-    return seed;
-}
+// Every group hash starts from the process's seed: the hashes of groups a file holds cannot be
+// known when the file is made, so no file can crowd them into one part of an index.
+using platform::ProcessSeed;
 
 std::atomic<int> hashBitsKept{64};  // see KeepGroupHashBitsForTest
 

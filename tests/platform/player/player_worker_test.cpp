@@ -306,8 +306,8 @@ TEST(WorkerPictures, ThePictureBeforeTheLastShowsAgainForItsOwnMovieOnly)
     EXPECT_NE(shown.player.LastPreview(), Kind::EarlierPicture);
 }
 
-// A movie's digest, hashed in parts on several threads when large, changes with any byte and
-// with the length.
+// A movie's digest, hashed in parts on several threads when large, changes with any byte, with
+// bits flipped together and with the length.
 TEST(WorkerPictures, AMovieDigestTellsApartBytesThatDifferAnywhere)
 {
     std::string bytes(3 * 1024 * 1024 + 5, '\0');
@@ -321,6 +321,13 @@ TEST(WorkerPictures, AMovieDigestTellsApartBytesThatDifferAnywhere)
         changed[at] = static_cast<char>(changed[at] ^ 1);
         EXPECT_NE(platform::swf::MovieDigest(changed), digest) << at;
     }
+    // The top bits of three words a half word apart flipped together: the carries of a mix
+    // without a full product could cancel out.
+    std::string flipped = bytes;
+    for (const size_t at : {size_t{8 * 100 + 7}, size_t{8 * 100 + 11}, size_t{8 * 100 + 15}}) {
+        flipped[at] = static_cast<char>(flipped[at] ^ 0x80);
+    }
+    EXPECT_NE(platform::swf::MovieDigest(flipped), digest);
     EXPECT_NE(platform::swf::MovieDigest(bytes + '\0'), digest);
     EXPECT_NE(platform::swf::MovieDigest(""), 0u);
 }
