@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <functional>
+#include <new>
 
 namespace canvastools {
 namespace {
@@ -17,6 +18,17 @@ namespace {
 // are.
 constexpr size_t kRowsPerPart = 128;
 constexpr size_t kSummariesPerPart = 4096;
+
+// An image of the picture's size to draw polylines into; one that cannot be had fails the
+// drawing as any allocation does, instead of being drawn into as a null image.
+QImage ImageOrThrow(const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    if (image.isNull() && !size.isEmpty()) {
+        throw std::bad_alloc();
+    }
+    return image;
+}
 
 uint64_t Mix(uint64_t hash, uint64_t value)
 {
@@ -109,7 +121,7 @@ DrawnPart DrawWholePolylines(const QSize &size, size_t rowWords, const EdgePolyl
                              const std::vector<PolylineSummary> &summaries, size_t from, size_t to)
 {
     DrawnPart part;
-    QImage image(size, QImage::Format_RGB32);
+    QImage image = ImageOrThrow(size);
     image.fill(0xFF000000u);
     {
         QPainter painter(&image);
@@ -273,6 +285,7 @@ bool SelectedEdgeMask::Invert(QImage &picture, const EdgePolylines &edges)
     XorBitsOnto(picture, bits_, inked_.translated(shift) & picture.rect(), -shift);
     // The corrections depend only on the shift: kept while the selection stays where it is.
     if (!cutKept_ || shift != cutShift_) {
+        cutKept_ = false;  // until drawn: drawing them may fail for memory
         DrawCorrections(picture.size(), edges, summaries, shift);
         cutShift_ = shift;
         cutKept_ = true;
@@ -284,10 +297,10 @@ bool SelectedEdgeMask::Invert(QImage &picture, const EdgePolylines &edges)
 void SelectedEdgeMask::Build(const QSize &pictureSize, const EdgePolylines &edges,
                              const std::vector<PolylineSummary> &summaries, const Key &key)
 {
-    size_ = pictureSize;
+    // The mask is dropped first: should drawing it fail for memory, none is kept.
+    bits_.clear();
     cutKept_ = false;
-    rowWords_ = (static_cast<size_t>(std::max(pictureSize.width(), 0)) + 63) / 64;
-    key_ = key;
+    const size_t rowWords = (static_cast<size_t>(std::max(pictureSize.width(), 0)) + 63) / 64;
     // A large selection is drawn in parts on several threads, each into an image of its own that
     // lives while it is drawn; the parts' flips are then combined (flipping twice is no flip,
     // whatever the order).
@@ -295,20 +308,24 @@ void SelectedEdgeMask::Build(const QSize &pictureSize, const EdgePolylines &edge
     const size_t parts = PartsFor(count);
     std::vector<DrawnPart> drawn(parts);
     platform::ParallelFor(drawn.size(), [&](size_t part) {
-        drawn[part] = DrawWholePolylines(pictureSize, rowWords_, edges, summaries, count * part / parts,
+        drawn[part] = DrawWholePolylines(pictureSize, rowWords, edges, summaries, count * part / parts,
                                          count * (part + 1) / parts);
     });
-    bits_ = std::move(drawn[0].bits);
-    inked_ = drawn[0].inked;
-    masked_ = drawn[0].count;
+    DrawnPart &mask = drawn[0];
     for (size_t part = 1; part < parts; ++part) {
         const DrawnPart &done = drawn[part];
-        for (size_t i = 0; i < bits_.size(); ++i) {
-            bits_[i] ^= done.bits[i];
+        for (size_t i = 0; i < mask.bits.size(); ++i) {
+            mask.bits[i] ^= done.bits[i];
         }
-        inked_ |= done.inked;
-        masked_ += done.count;
+        mask.inked |= done.inked;
+        mask.count += done.count;
     }
+    size_ = pictureSize;
+    rowWords_ = rowWords;
+    key_ = key;
+    bits_ = std::move(mask.bits);
+    inked_ = mask.inked;
+    masked_ = mask.count;
     drawn_ += masked_;
 }
 
@@ -352,18 +369,19 @@ void SelectedEdgeMask::DrawCorrections(const QSize &pictureSize, const EdgePolyl
                                        const std::vector<PolylineSummary> &summaries, QPoint shift)
 {
     const QRect pictureRect(QPoint(), pictureSize);
-    cutInked_ = QRect();
+    QRect inked;
     QRect cancelled;  // in mask pixels
     for (size_t k : cancelled_) {
         cancelled |= summaries[k].reach.translated(-shift);
     }
     for (size_t k : direct_) {
-        cutInked_ |= summaries[k].reach;
+        inked |= summaries[k].reach;
     }
-    cutInked_ = (cutInked_ | cancelled.translated(shift)) & pictureRect;
+    inked = (inked | cancelled.translated(shift)) & pictureRect;
     const size_t words = rowWords_ * static_cast<size_t>(pictureSize.height());
-    if (cutInked_.isEmpty()) {
-        cut_.assign(0, 0);
+    if (inked.isEmpty()) {
+        cut_.clear();
+        cutInked_ = QRect();
         return;
     }
     // The polylines the mask does not hold are drawn into images of the picture's size, so that
@@ -384,6 +402,7 @@ void SelectedEdgeMask::DrawCorrections(const QSize &pictureSize, const EdgePolyl
             cut_[i] ^= bits[i];
         }
     }
+    cutInked_ = inked;
     cutDrawn_ += static_cast<int64_t>(direct_.size() + cancelled_.size());
 }
 
@@ -393,7 +412,8 @@ void SelectedEdgeMask::DrawCorrection(Correction &part, const QSize &pictureSize
 {
     const QRect pictureRect(QPoint(), pictureSize);
     if (part.image.size() != pictureSize) {
-        part.image = QImage(pictureSize, QImage::Format_RGB32);
+        part.image = QImage();  // the old one given back first
+        part.image = ImageOrThrow(pictureSize);
     }
     part.tiles.Clear(pictureSize);
     for (size_t d = from; d < to; ++d) {
@@ -417,7 +437,7 @@ void SelectedEdgeMask::DrawCorrection(Correction &part, const QSize &pictureSize
     // The mask pixels of polylines now cut by the picture's edge are taken back out: drawn at
     // their place in the mask into an image of their own that covers them whole.
     if (!cancelled.isEmpty()) {
-        QImage cancel(cancelled.size(), QImage::Format_RGB32);
+        QImage cancel = ImageOrThrow(cancelled.size());
         cancel.fill(0xFF000000u);
         {
             QPainter painter(&cancel);

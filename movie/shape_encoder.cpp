@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <limits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace movie {
@@ -535,13 +536,13 @@ PathUnitKey PathUnitKeyOf(const core::PathRecord &path)
 constexpr size_t kPathsPerReplacedKey = 8;
 
 // Puts the new keys of the paths replaced (their places and old values) into units listed
-// before from keys; false, changing nothing, when one of them took another place among the units
-// or too many were replaced.
+// before from keys (of listed paths); false, changing nothing, when one of them took another
+// place among the units or too many were replaced.
 template <typename KeyOf>
-bool ReplaceUnitKeys(ShapeUnits &units, const std::vector<std::pair<size_t, PathUnitKey>> &replaced,
+bool ReplaceUnitKeys(ShapeUnits &units, size_t listed, const std::vector<std::pair<size_t, PathUnitKey>> &replaced,
                      const MarkedPathValues<PathUnitKey> &keys, KeyOf keyOf)
 {
-    if (replaced.size() > units.ListedPaths / kPathsPerReplacedKey) {
+    if (replaced.size() > listed / kPathsPerReplacedKey) {
         return false;
     }
     for (const auto &[i, was] : replaced) {
@@ -579,13 +580,16 @@ void ListShapeUnits(const core::PathArray &paths, ShapeUnits &units)
 
 void ListShapeUnits(const core::PathArray &paths, ShapeUnits &units, MarkedPathValues<PathUnitKey> &pathKeys)
 {
+    // Until the keys are replaced or listed whole the units count as not listed: should this fail
+    // for memory, the keys made again meanwhile are not told again, and the next listing is whole.
+    const size_t listed = std::exchange(units.ListedPaths, 0);
     std::vector<std::pair<size_t, PathUnitKey>> replaced;
     const bool inPlace = pathKeys.Update(paths, PathUnitKeyOf, &replaced, paths.size() / kPathsPerReplacedKey);
     auto keyOf = [&pathKeys](size_t i) -> const UnitKey & { return pathKeys[i].Key; };
-    if (inPlace && units.ListedPaths == paths.size() && ReplaceUnitKeys(units, replaced, pathKeys, keyOf)) {
+    if (inPlace && listed == paths.size() && ReplaceUnitKeys(units, listed, replaced, pathKeys, keyOf)) {
+        units.ListedPaths = listed;
         return;
     }
-    units.ListedPaths = 0;  // until listed whole
     ListUnits(paths, units, keyOf);
     units.ListedPaths = paths.size();
 }

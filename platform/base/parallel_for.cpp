@@ -8,6 +8,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -103,6 +104,8 @@ void StartWorkers(const std::shared_ptr<Jobs> &jobs, size_t helpers)
             worker.release();  // the pool's now: deleted once run
         } catch (const std::system_error &) {
             return;  // no thread to be had: the caller does the jobs left
+        } catch (const std::bad_alloc &) {
+            return;  // nor memory for one: the same (the jobs must be waited for before throwing)
         }
     }
 }

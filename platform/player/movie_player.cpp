@@ -336,12 +336,14 @@ void MoviePlayer::Render(QImage &target, const QRect &rect, const QRectF &area)
         const QRect changed = swf::Joined(swf::ChangedArea(items, request.visible), std::exchange(picture_->inexact, {}));
         const size_t head = items.Head();
         stats_.itemsCompared += static_cast<int64_t>(items.Compared());
+        pictureShows_ = 0;  // until painted: a failed paint leaves the picture showing nothing known
         swf::Apply(picture_->items, std::move(change));
         Paint(target, request, {changed}, head);
         pictureShows_ = ShownState();
         return;
     }
     // The last picture's pixels are all painted again; its memory is kept when it fits.
+    pictureShows_ = 0;
     QImage image = picture_ && picture_->image.size() == target.size() && picture_->image.format() == target.format()
                        ? std::move(picture_->image)
                        : QImage(target.size(), target.format());
@@ -584,6 +586,7 @@ bool MoviePlayer::RenderSoon(QImage &target, const QRect &rect, const QRectF &ar
         }
     }
     if (shown == PreviewKind::None) {
+        pictureShows_ = 0;
         swf::Apply(picture_->items, std::move(change));
         Paint(target, request, parts, head);
         if (inexactToo) {
