@@ -660,8 +660,9 @@ inline void RunZoomStep(benchmark::State &state, EditorSession &s, bool in)
     s.Zoom("100%");
 }
 
-// The undo of a new fill colour for every path.
-inline void RunUndoRecolour(benchmark::State &state, EditorSession &s)
+// The undo of a new fill colour for every path, right after its exact picture or after the
+// window stayed idle long enough to give freed memory back (afterRelease).
+inline void RunUndoRecolour(benchmark::State &state, EditorSession &s, bool afterRelease)
 {
     uint32_t step = 2;
     RunInteraction(
@@ -670,6 +671,10 @@ inline void RunUndoRecolour(benchmark::State &state, EditorSession &s)
             s.SelectAll();
             canvastools::Input().CurrentColors[0] = NextFillColour(step);
             s.window->PicColor_MouseDown(kLeft, 0, 1, 1);
+            if (afterRelease) {
+                s.window->FinishPendingRender();
+                s.WaitForIdleRelease();
+            }
         },
         [&] { s.window->mnuUnDo_Click(); });
 }
@@ -758,7 +763,10 @@ inline bool RegisterTargetBenchmarks(EditorSession &(*session)(), int iterations
          iterations},
         {"BM_ColourAfterIdleRelease", [](benchmark::State &st, EditorSession &s) { RunFirstRecolour(st, s, true); },
          iterations},
-        {"BM_UndoColourOfSelection", RunUndoRecolour, iterations},
+        {"BM_UndoColourOfSelection", [](benchmark::State &st, EditorSession &s) { RunUndoRecolour(st, s, false); },
+         iterations},
+        {"BM_UndoColourAfterIdleRelease",
+         [](benchmark::State &st, EditorSession &s) { RunUndoRecolour(st, s, true); }, iterations},
         {"BM_ForwardOnePath", RunForwardOnePath, iterations},
         {"BM_FiveQuickNudges", RunFiveNudges, iterations},
         {"BM_ScrollStepAt100", [](benchmark::State &st, EditorSession &s) { RunScrollStep(st, s, "100%", false); },

@@ -118,7 +118,6 @@ void MoviePlayer::ReleaseSpareRoom()
     if (!job_) {
         previews_->Release();
     }
-    earlier_->Release();
 }
 
 void MoviePlayer::SetMovie(const std::string &path)

@@ -86,10 +86,4 @@ const QImage *EarlierPicture::Showing(uint64_t shows, const QImage &target, cons
     return &picture_->image;
 }
 
-void EarlierPicture::Release()
-{
-    picture_.reset();
-    shows_ = 0;
-}
-
 }  // namespace platform::swf

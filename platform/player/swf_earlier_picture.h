@@ -32,7 +32,6 @@ public:
     // background, view and quality would be; null otherwise.
     const QImage *Showing(uint64_t shows, const QImage &target, const QRect &rect, const QRectF &area,
                           QRgb background, const QTransform &view, Quality quality) const;
-    void Release();
 
 private:
     std::optional<RetainedPicture> picture_;

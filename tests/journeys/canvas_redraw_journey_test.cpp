@@ -172,6 +172,10 @@ TEST_F(CanvasRedrawOnWorker, MovedUndoneRedoneAndRecolouredPathsShowAsAWholeRend
     EXPECT_EQ(PixelAt(AtPixel(207, 134)), 0x3366CCu);
     ExpectAWholeRender("recolour redone, before the exact picture");
     ExpectAWholeRenderOnceDrawn("recolour redone");
+    // The window left idle before the undo (it gives back the room it keeps) still has it.
+    const uint64_t releases = window->IdleRelease().Releases();
+    window->IdleRelease().ReleaseIfPending();
+    ASSERT_EQ(window->IdleRelease().Releases(), releases + 1);
     HoldWorker();
     Undo();
     EXPECT_EQ(window->ShockwaveFlash1.LastPreview(), platform::PreviewKind::EarlierPicture);

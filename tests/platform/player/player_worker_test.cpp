@@ -300,10 +300,12 @@ TEST(WorkerPictures, ThePictureBeforeTheLastShowsAgainForItsOwnMovieOnly)
         EXPECT_TRUE(exactShown());
         EXPECT_EQ(shown.target, Exact(step.bytes, "high"));
     }
+    // Left idle, the player keeps it: the step back after a pause shows at once too.
     shown.player.ReleaseSpareRoom();
     HeldWorker held;
     shown.Show(other);
-    EXPECT_NE(shown.player.LastPreview(), Kind::EarlierPicture);
+    EXPECT_EQ(shown.player.LastPreview(), Kind::EarlierPicture);
+    EXPECT_EQ(shown.target, Exact(other, "high"));
 }
 
 // A movie's digest, hashed in parts on several threads when large, changes with any byte, with
