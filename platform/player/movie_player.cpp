@@ -390,6 +390,7 @@ void swf::AddRenderCounts(PlayerStats &stats, const RenderCounts &counts)
     stats.fillLineRows += counts.compoundLines;
     stats.fillCells += counts.compoundCells;
     stats.lineElementsSearched += counts.lineElementsSearched;
+    stats.unionsRefilled += counts.unionsRefilled;
 }
 
 void MoviePlayer::AddRenderCounts(const swf::RenderCounts &counts)

@@ -37,4 +37,8 @@ void HoldWorkerRendersForTest(bool held);
 // wholly (which are passed over otherwise), so that a picture can be held against one drawn so.
 void DrawHiddenGroupsForTest(bool drawn);
 
+// While off (on is the start-up value), what a line's fill left is neither kept nor used: every
+// line drawn is outlined (unless kept) and filled, so that the outlines' budget can be looked at.
+void KeepLineCoversForTest(bool kept);
+
 }  // namespace platform

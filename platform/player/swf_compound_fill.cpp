@@ -485,6 +485,25 @@ struct Weighted {
     float red, green, blue, alpha;
 };
 
+// count pixels of a row covered by coverage (0..1] of a premultiplied colour, where no partial
+// covers are kept: their marks (null where there are none) are forgotten.
+inline void PaintSolidRun(QRgb *pixels, uint8_t *marks, int count, float coverage, QRgb color)
+{
+    if (marks != nullptr) {
+        std::fill(marks, marks + count, uint8_t(0));
+    }
+    if (coverage == 1 && qAlpha(color) == 255) {
+        // Fully covered by an opaque colour, a pixel is that colour, as compositing gives it.
+        std::fill(pixels, pixels + count, color);
+        return;
+    }
+    const Weighted w{coverage * qRed(color), coverage * qGreen(color), coverage * qBlue(color),
+                     coverage * qAlpha(color)};
+    for (int x = 0; x < count; ++x) {
+        pixels[x] = Composite(pixels[x], w.red, w.green, w.blue, w.alpha);
+    }
+}
+
 // A part of a pixel (0..1) in 1/kWholeOpen, rounded; 0 for none or less.
 inline int OpenPart(float part)
 {
@@ -594,15 +613,66 @@ void Trim(std::vector<T> &items)
     items.clear();
 }
 
+}  // namespace
+
+// Takes down the runs a union's sweep paints, row by row, into a cover.
+class UnionCoverRecorder {
+public:
+    // Whether a clip this wide can be kept (its columns are kept in 16 bits).
+    static bool Keeps(const QRect &clip) { return clip.width() <= 0xFFFF; }
+
+    UnionCoverRecorder(UnionCover &cover, const QRect &clip, int imageWidth) : cover_(cover)
+    {
+        cover_.clip_ = clip;
+        cover_.imageWidth_ = imageWidth;
+        cover_.rowStarts_.assign(static_cast<size_t>(clip.height()) + 1, 0);
+        cover_.runs_.clear();
+    }
+
+    // The runs from now on belong to scene row y (rows come in order).
+    void StartRow(int y)
+    {
+        const auto row = static_cast<size_t>(y - cover_.clip_.top());
+        std::fill(cover_.rowStarts_.begin() + static_cast<ptrdiff_t>(nextRow_),
+                  cover_.rowStarts_.begin() + static_cast<ptrdiff_t>(row + 1), Count());
+        nextRow_ = row + 1;
+    }
+
+    void Add(int begin, int end, float coverage)
+    {
+        cover_.runs_.push_back({static_cast<uint16_t>(begin - cover_.clip_.left()),
+                                static_cast<uint16_t>(end - begin), coverage});
+    }
+
+    void Finish()
+    {
+        std::fill(cover_.rowStarts_.begin() + static_cast<ptrdiff_t>(nextRow_), cover_.rowStarts_.end(), Count());
+        cover_.runs_.shrink_to_fit();
+    }
+
+private:
+    uint32_t Count() const { return static_cast<uint32_t>(cover_.runs_.size()); }
+
+    UnionCover &cover_;
+    size_t nextRow_ = 0;
+};
+
+size_t UnionCover::HeldBytes() const
+{
+    return sizeof(UnionCover) + rowStarts_.capacity() * sizeof(uint32_t) + runs_.capacity() * sizeof(Run);
+}
+
+namespace {
+
 // One row of the sweep: cells from the lines, then coverages into the row's sums, or straight
 // into its pixels where one style alone has cells in the row.
 class RowSweep {
 public:
     RowSweep(int columns, const QRect &clip, FillRule rule, const PartialRows &partial, PartialUse use,
-             Scratch &scratch)
+             Scratch &scratch, UnionCoverRecorder *recorder)
         : columns_(columns), clipLeft_(clip.left()), clipRight_(clip.right()), rule_(rule), partial_(partial),
           use_(use), cells_(scratch.cells), spare_(scratch.spareCells), sums_(scratch.sums),
-          samples_(scratch.samples)
+          samples_(scratch.samples), recorder_(recorder)
     {
         sums_.assign(static_cast<size_t>(clip.width()) * 5, 0.0f);
         samples_.assign(use == PartialUse::Kept ? static_cast<size_t>(clip.width()) : 0, 0);
@@ -620,6 +690,9 @@ public:
             marks_ = partial_.marks + first;
             entries_ = partial_.pixels + first;
             partialLeft_ = partial_.area.left();
+        }
+        if (recorder_ != nullptr) {
+            recorder_->StartRow(row);
         }
     }
 
@@ -865,9 +938,12 @@ private:
             return;
         }
         const float f = static_cast<float>(coverage);
-        if (direct_ && source.image == nullptr && f == 1 && qAlpha(source.color) == 255) {
-            std::fill(pixels_ + begin, pixels_ + end, source.color);
-            Forget(begin, end);
+        if (recorder_ != nullptr) {
+            recorder_->Add(begin, end, f);
+        }
+        if (direct_ && source.image == nullptr && (use_ != PartialUse::Kept || f == 1)) {
+            PaintSolidRun(pixels_ + begin, use_ != PartialUse::None ? marks_ + (begin - partialLeft_) : nullptr,
+                          end - begin, f, source.color);
             return;
         }
         touchedLeft_ = std::min(touchedLeft_, begin);
@@ -931,9 +1007,16 @@ private:
     int partialLeft_ = 0;
     QRgb *pixels_ = nullptr;   // the row's pixels
     bool direct_ = false;      // one style in the row: drawn straight into pixels_
+    UnionCoverRecorder *recorder_ = nullptr;
 };
 
 }  // namespace
+
+QRect ClipInImage(const CompoundTarget &target)
+{
+    const QImage &image = *target.image;
+    return target.clip.intersected(QRect(0, target.imageTop, image.width(), image.height()));
+}
 
 bool CompoundFillable(const QImage &image)
 {
@@ -943,15 +1026,22 @@ bool CompoundFillable(const QImage &image)
 namespace {
 
 // Fills what addPaths gives the line builder through world into the target, each style with its
-// source, by rule.
+// source, by rule; the runs painted are taken down into cover where given (a union's fill).
 template <typename AddPaths>
 void Fill(const CompoundTarget &target, const std::vector<CompoundSource> &sources, const QTransform &world,
-          FillRule rule, RenderCounts &counts, const AddPaths &addPaths)
+          FillRule rule, RenderCounts &counts, const AddPaths &addPaths, UnionCover *cover = nullptr)
 {
     QImage &image = *target.image;
-    const QRect clip = target.clip.intersected(QRect(0, target.imageTop, image.width(), image.height()));
+    const QRect clip = ClipInImage(target);
+    if (cover != nullptr) {
+        *cover = UnionCover();
+    }
     if (clip.isEmpty() || !CompoundFillable(image) || !world.isAffine()) {
         return;
+    }
+    std::optional<UnionCoverRecorder> recorder;
+    if (cover != nullptr && UnionCoverRecorder::Keeps(clip)) {
+        recorder.emplace(*cover, clip, image.width());
     }
     thread_local Scratch scratch;
     std::vector<Line> &lines = scratch.lines;
@@ -959,6 +1049,9 @@ void Fill(const CompoundTarget &target, const std::vector<CompoundSource> &sourc
     LineBuilder builder(world, clip.top(), clip.bottom() + 1, clip.right() + 1, lines);
     addPaths(builder);
     if (lines.empty()) {
+        if (recorder) {
+            recorder->Finish();
+        }
         return;
     }
     // In order of their tops (ties in the order made), so every row meets its lines in one order
@@ -988,7 +1081,7 @@ void Fill(const CompoundTarget &target, const std::vector<CompoundSource> &sourc
                            : rule.evenOdd && rule.sampling == Sampling::Area && !target.forgetsPartial
                                ? PartialUse::Kept
                                : PartialUse::Forgotten;
-    RowSweep sweep(image.width(), columns, rule, target.partial, use, scratch);
+    RowSweep sweep(image.width(), columns, rule, target.partial, use, scratch, recorder ? &*recorder : nullptr);
     std::vector<size_t> &active = scratch.active;
     Trim(active);
     size_t next = 0;
@@ -1015,6 +1108,9 @@ void Fill(const CompoundTarget &target, const std::vector<CompoundSource> &sourc
     }
     counts.compoundLines += followed;
     counts.compoundCells += cells;
+    if (recorder) {
+        recorder->Finish();
+    }
     Trim(scratch.cells);
     Trim(scratch.spareCells);
     Trim(scratch.sums);
@@ -1039,10 +1135,38 @@ void FillCompound(const CompoundTarget &target, const std::vector<const QPainter
 }
 
 void FillUnion(const CompoundTarget &target, const QPainterPath &path, QRgb color, const QTransform &world,
-               Sampling sampling, RenderCounts &counts)
+               Sampling sampling, RenderCounts &counts, UnionCover *cover)
 {
     Fill(target, {CompoundSource{color}}, world, FillRule{false, sampling}, counts,
-         [&path](LineBuilder &builder) { builder.AddUnion(path); });
+         [&path](LineBuilder &builder) { builder.AddUnion(path); }, cover);
+}
+
+bool RefillUnion(const CompoundTarget &target, const UnionCover &cover, QRgb color, RenderCounts &counts)
+{
+    QImage &image = *target.image;
+    const QRect clip = ClipInImage(target);
+    if (clip.isEmpty()) {
+        return true;
+    }
+    if (!CompoundFillable(image) || image.width() != cover.ImageWidth() || !cover.Clip().contains(clip)) {
+        return false;
+    }
+    // Partial covers are forgotten where a union draws, as its sweep forgets them.
+    const bool forgets = target.partial.Holds(clip);
+    for (int y = clip.top(); y <= clip.bottom(); ++y) {
+        auto *pixels = reinterpret_cast<QRgb *>(image.scanLine(y - target.imageTop));
+        uint8_t *marks = forgets ? target.partial.marks + target.partial.Index(clip.left(), y) : nullptr;
+        for (const UnionCover::Run *run = cover.RowBegin(y); run != cover.RowEnd(y); ++run) {
+            const int begin = std::max(cover.Clip().left() + run->from, clip.left());
+            const int end = std::min(cover.Clip().left() + run->from + run->count, clip.right() + 1);
+            if (begin < end) {
+                PaintSolidRun(pixels + begin, marks != nullptr ? marks + (begin - clip.left()) : nullptr, end - begin,
+                              run->coverage, color);
+            }
+        }
+    }
+    ++counts.unionsRefilled;
+    return true;
 }
 
 QRect TileGrid::TilesOf(const QRect &rect) const

@@ -15,6 +15,7 @@
 #include "platform/player/swf_partial_cover.h"
 #include "platform/player/swf_render_counts.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace platform::swf {
@@ -43,6 +44,9 @@ struct CompoundTarget {
     bool forgetsPartial = false;
 };
 
+// The part of the target's clip that its image holds: the scene pixels a fill may change.
+QRect ClipInImage(const CompoundTarget &target);
+
 // Whether the compound fill can draw into image (32-bit premultiplied pixels).
 bool CompoundFillable(const QImage &image);
 
@@ -59,12 +63,48 @@ void FillCompound(const CompoundTarget &target, const std::vector<const QPainter
 // covered (a centre on an edge belongs to the region right of or below the edge).
 enum class Sampling { Area, Centre };
 
+// What a union's fill left in the pixels of its clip, to fill it again in any colour without
+// following its lines: each row's runs of pixels of one coverage. A pixel's coverage depends on
+// the geometry alone, so the runs hold for any part of the clip.
+class UnionCover {
+public:
+    // Pixels of the run from column clip.left() + from on.
+    struct Run {
+        uint16_t from = 0;
+        uint16_t count = 0;
+        float coverage = 0;
+    };
+
+    // The scene pixels the fill was clipped to, in an image this wide.
+    const QRect &Clip() const { return clip_; }
+    int ImageWidth() const { return imageWidth_; }
+    // The runs of scene row y (a row of the clip).
+    const Run *RowBegin(int y) const { return runs_.data() + rowStarts_[static_cast<size_t>(y - clip_.top())]; }
+    const Run *RowEnd(int y) const { return runs_.data() + rowStarts_[static_cast<size_t>(y - clip_.top()) + 1]; }
+    size_t HeldBytes() const;
+
+private:
+    friend class UnionCoverRecorder;
+
+    QRect clip_;
+    int imageWidth_ = 0;
+    std::vector<uint32_t> rowStarts_;  // clip height + 1 entries
+    std::vector<Run> runs_;
+};
+
 // Fills path through world into the target with a premultiplied colour, by the nonzero rule over
 // its contours as they run: the region is the union of the pieces the contours go round (as a
 // line's outline is), whichever way each piece turns, and a pixel covered by several pieces is
-// covered once. Counted as FillCompound counts.
+// covered once. Counted as FillCompound counts. Where cover is given it receives what the fill
+// left, unless the clip is too wide to be kept (then it is left empty, with no clip).
 void FillUnion(const CompoundTarget &target, const QPainterPath &path, QRgb color, const QTransform &world,
-               Sampling sampling, RenderCounts &counts);
+               Sampling sampling, RenderCounts &counts, UnionCover *cover = nullptr);
+
+// Fills the target again as the union whose fill left cover did, in a premultiplied colour: the
+// pixels are those FillUnion gives them, through the same world and sampling. False (nothing
+// drawn) when the cover does not hold the target's clip or was made in an image of another
+// width.
+bool RefillUnion(const CompoundTarget &target, const UnionCover &cover, QRgb color, RenderCounts &counts);
 
 // Square tiles of side scene pixels over area, row by row from its top left corner; the last
 // column and row are cut short where the area ends.

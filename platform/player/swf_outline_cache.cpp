@@ -22,13 +22,18 @@ std::atomic<int64_t> heldBytes{0};
 constexpr int64_t kRetryAfterFreedBytes = kMaxHeldOutlineBytes / 8;
 std::atomic<int64_t> freedBytes{0};
 std::atomic<uint64_t> roomEpoch{0};
+std::atomic<int64_t> heldCoverBytes{0};
 
 }  // namespace
 
 size_t OutlineCache::HeldBytes() const
 {
     const std::lock_guard<std::mutex> hold(lock_);
-    return sizeof(OutlineCache) + kept_.HeldBytes();
+    size_t bytes = sizeof(OutlineCache) + kept_.HeldBytes() + covers_.capacity() * sizeof(KeptCover);
+    for (const KeptCover &kept : covers_) {
+        bytes += static_cast<size_t>(kept.bytes);
+    }
+    return bytes;
 }
 
 OutlineCache::~OutlineCache()
@@ -38,6 +43,7 @@ OutlineCache::~OutlineCache()
     // again at every render.
     const auto bytes = static_cast<int64_t>(kept_.HeldBytes());
     Drop();
+    DropCovers();
     if (bytes > 0 && freedBytes.fetch_add(bytes) + bytes >= kRetryAfterFreedBytes) {
         freedBytes = 0;
         ++roomEpoch;
@@ -48,6 +54,60 @@ void OutlineCache::Drop()
 {
     heldBytes -= static_cast<int64_t>(kept_.HeldBytes());
     kept_ = CompactPaths();
+}
+
+void OutlineCache::DropCovers()
+{
+    for (const KeptCover &kept : covers_) {
+        heldCoverBytes -= kept.bytes;
+    }
+    covers_.clear();
+}
+
+std::shared_ptr<const UnionCover> OutlineCache::CoverOf(size_t line, const CoverKey &key, const QRect &clip,
+                                                        int imageWidth) const
+{
+    const std::lock_guard<std::mutex> hold(lock_);
+    for (const KeptCover &kept : covers_) {
+        if (kept.line == line && kept.key == key && kept.cover->ImageWidth() == imageWidth &&
+            kept.cover->Clip().contains(clip)) {
+            return kept.cover;
+        }
+    }
+    return nullptr;
+}
+
+bool OutlineCache::CoverRoom()
+{
+    return heldCoverBytes.load(std::memory_order_relaxed) < kMaxHeldCoverBytes;
+}
+
+void OutlineCache::KeepCover(size_t line, const CoverKey &key, std::shared_ptr<const UnionCover> cover)
+{
+    const auto bytes = static_cast<int64_t>(cover->HeldBytes());
+    const std::lock_guard<std::mutex> hold(lock_);
+    size_t ofLine = 0;
+    auto dropped = [&](const KeptCover &kept) {
+        // Covers the new one holds are of no more use.
+        if (kept.line != line || !(kept.key == key && cover->Clip().contains(kept.cover->Clip()))) {
+            ofLine += kept.line == line ? 1 : 0;
+            return false;
+        }
+        heldCoverBytes -= kept.bytes;
+        return true;
+    };
+    covers_.erase(std::remove_if(covers_.begin(), covers_.end(), dropped), covers_.end());
+    if (ofLine >= kCoversPerLine) {
+        const auto oldest = std::find_if(covers_.begin(), covers_.end(),
+                                         [line](const KeptCover &kept) { return kept.line == line; });
+        heldCoverBytes -= oldest->bytes;
+        covers_.erase(oldest);
+    }
+    if (heldCoverBytes.fetch_add(bytes) + bytes > kMaxHeldCoverBytes) {
+        heldCoverBytes -= bytes;
+        return;
+    }
+    covers_.push_back({line, key, std::move(cover), bytes});
 }
 
 bool OutlineCache::Readied(double scale) const

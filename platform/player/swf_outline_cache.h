@@ -3,12 +3,15 @@
 #pragma once
 
 #include "platform/player/swf_compact_paths.h"
+#include "platform/player/swf_compound_fill.h"
 #include "platform/player/swf_render_counts.h"
 
 #include <QPainterPath>
+#include <QTransform>
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -23,6 +26,28 @@ namespace platform::swf {
 // a smaller drawing holds what its own lines take.
 constexpr int64_t kMaxHeldOutlineBytes = 160 << 20;
 constexpr int64_t kKeptOutlineElementBytes = 1 + 2 * sizeof(float);
+// What the fills of the outlines left (UnionCover) is kept while all kept together fit this
+// budget: 8 bytes a run of pixels, about a pixel of each line's edge per row it crosses. It holds
+// the lines of a drawing of 10,000 paths in a maximised window twice over.
+constexpr int64_t kMaxHeldCoverBytes = 24 << 20;
+
+// How a line's outline was filled: through world with sampling, its outline the kept one or
+// one outlined anew (the kept one holds its points as floats, and so may cover other pixels).
+struct CoverKey {
+    QTransform world;
+    Sampling sampling = Sampling::Area;
+    bool keptOutline = false;
+
+    // Exactly the same (QTransform's own comparison lets values a rounding apart pass).
+    bool operator==(const CoverKey &other) const
+    {
+        const QTransform &a = world;
+        const QTransform &b = other.world;
+        return a.m11() == b.m11() && a.m12() == b.m12() && a.m13() == b.m13() && a.m21() == b.m21() &&
+               a.m22() == b.m22() && a.m23() == b.m23() && a.m31() == b.m31() && a.m32() == b.m32() &&
+               a.m33() == b.m33() && sampling == other.sampling && keptOutline == other.keptOutline;
+    }
+};
 
 // A line to outline: its path and width (twips); no path for one drawn without an outline.
 struct OutlinedLine {
@@ -59,15 +84,37 @@ public:
     // The bytes held for the outlines, kept ones included (those charged to the budget).
     size_t HeldBytes() const;
 
+    // What a fill of line (a line style) as key tells left in a clip holding clip in an image of
+    // that width; null when none is kept.
+    std::shared_ptr<const UnionCover> CoverOf(size_t line, const CoverKey &key, const QRect &clip,
+                                              int imageWidth) const;
+    // Keeps what a fill of line as key left, while the cover budget has room: in place of the
+    // covers of the line it holds, and of the oldest beyond kCoversPerLine.
+    void KeepCover(size_t line, const CoverKey &key, std::shared_ptr<const UnionCover> cover);
+    // Whether the cover budget has room left (before a fill takes down what it leaves).
+    static bool CoverRoom();
+
 private:
+    // A line crosses a few bands of a picture, each drawn on its own; kept for the last views.
+    static constexpr size_t kCoversPerLine = 4;
+
+    struct KeptCover {
+        size_t line = 0;
+        CoverKey key;
+        std::shared_ptr<const UnionCover> cover;
+        int64_t bytes = 0;
+    };
+
     bool ReadiedLocked(double scale) const;
     void Drop();
+    void DropCovers();
 
     mutable std::mutex lock_;
     CompactPaths kept_;
     double keptScale_ = 0;  // the OutlineScale kept_ was built for
     double readiedScale_ = 0;
     std::optional<uint64_t> refusedEpoch_;  // when a line was last refused room, if one was
+    std::vector<KeptCover> covers_;         // oldest first
 };
 
 }  // namespace platform::swf

@@ -20,6 +20,7 @@ struct RenderCounts {
     int64_t compoundLines = 0;         // rows of compound fills times the lines crossing them
     int64_t compoundCells = 0;         // pixel cells made from those lines
     int64_t lineElementsSearched = 0;  // elements of lines looked at for their parts near a band
+    int64_t unionsRefilled = 0;        // line outlines filled again from what their last fill left
 
     RenderCounts &operator+=(const RenderCounts &other)
     {
@@ -31,6 +32,7 @@ struct RenderCounts {
         compoundLines += other.compoundLines;
         compoundCells += other.compoundCells;
         lineElementsSearched += other.lineElementsSearched;
+        unionsRefilled += other.unionsRefilled;
         return *this;
     }
 };

@@ -31,12 +31,18 @@ namespace platform {
 namespace {
 
 std::atomic<bool> hiddenGroupsDrawn{false};
+std::atomic<bool> lineCoversKept{true};
 
 }  // namespace
 
 void DrawHiddenGroupsForTest(bool drawn)
 {
     hiddenGroupsDrawn.store(drawn, std::memory_order_relaxed);
+}
+
+void KeepLineCoversForTest(bool kept)
+{
+    lineCoversKept.store(kept, std::memory_order_relaxed);
 }
 
 }  // namespace platform
@@ -817,6 +823,16 @@ private:
         }
     }
 
+    // Fills line index of the group again from what its last fill as key left, when the group
+    // keeps that for the target's clip.
+    bool RefilledFromCover(const DrawnGroup &group, size_t index, const CoverKey &key, const CompoundTarget &target,
+                           QRgb color)
+    {
+        const std::shared_ptr<const UnionCover> cover =
+            group.outlines->CoverOf(index, key, ClipInImage(target), target.image->width());
+        return cover && RefillUnion(target, *cover, color, counts_);
+    }
+
     // The compound target of a group's drawing, within a part of the band (scene pixels) when
     // given.
     std::optional<CompoundTarget> CompoundTargetWithin(const GroupDraw &draw, const std::optional<QRect> &within) const
@@ -841,9 +857,21 @@ private:
         const QPainterPath *outline = nullptr;
         QPainterPath built;
         std::optional<CompoundTarget> target;
+        const Sampling sampling = quality_ == Quality::Low ? Sampling::Centre : Sampling::Area;
+        // Where the whole outline is filled, what its last fill there left fills it again.
+        std::optional<CoverKey> coverKey;
+        const bool covers = group.outlines && lineCoversKept.load(std::memory_order_relaxed);
         if (!DrawnThin(style, scale)) {
+            const bool keptOutline = kept != nullptr && !kept->IsEmpty(index) && !within;
+            if (covers && (keptOutline || !within || group.LinePath(index, made_).elementCount() < kPartLineElements)) {
+                coverKey = CoverKey{draw.world, sampling, keptOutline};
+                target = CompoundTargetWithin(draw, within);
+                if (target && RefilledFromCover(group, index, *coverKey, *target, qPremultiply(cx.Apply(style.color)))) {
+                    return;
+                }
+            }
             // Within a part of the band, a long line is outlined near the part, kept or not.
-            if (kept != nullptr && !kept->IsEmpty(index) && !within) {
+            if (keptOutline) {
                 outline = &outlinesMade_.Of(*kept, index);
             } else {
                 const QPainterPath &line = group.LinePath(index, made_);
@@ -885,8 +913,16 @@ private:
                 painter_.strokePath(CopyToDraw(line), pen);
             }
         } else if (target || (target = CompoundTargetWithin(draw, within))) {
-            FillUnion(*target, *outline, qPremultiply(cx.Apply(style.color)), draw.world,
-                      quality_ == Quality::Low ? Sampling::Centre : Sampling::Area, counts_);
+            const QRgb premultiplied = qPremultiply(cx.Apply(style.color));
+            if (coverKey && OutlineCache::CoverRoom()) {
+                auto cover = std::make_shared<UnionCover>();
+                FillUnion(*target, *outline, premultiplied, draw.world, sampling, counts_, cover.get());
+                if (!cover->Clip().isEmpty()) {
+                    group.outlines->KeepCover(index, *coverKey, std::move(cover));
+                }
+            } else {
+                FillUnion(*target, *outline, premultiplied, draw.world, sampling, counts_);
+            }
         } else {
             PainterDraws(draw);
             painter_.fillPath(CopyToDraw(*outline), color);

@@ -3,6 +3,7 @@
 // give back with their movies), and not built at all beyond it. The work is read from the
 // players' statistics.
 #include "platform/player/figure_painter.h"
+#include "platform/player/player_testing.h"
 #include "platform/player/swf_compound_fill.h"
 #include "platform/player/swf_line_outline.h"
 #include "platform/player/swf_movie.h"
@@ -128,6 +129,11 @@ std::string ManyBackAndForth(int count, int segments, uint16_t width)
 TEST(PlayerBudgets, GroupsReadiedTogetherStayWithinTheBudgetAndDrawAlikeWhetherKeptOrNot)
 {
     using platform::swf::kMaxHeldOutlineBytes;
+    // Lines drawn again are outlined and filled, not filled from what their last fill left.
+    struct CoversOff {
+        CoversOff() { platform::KeepLineCoversForTest(false); }
+        ~CoversOff() { platform::KeepLineCoversForTest(true); }
+    } coversOff;
     // Groups whose outlines are together 1.6 times what the budget holds when kept, readied on
     // several threads at once: each group's line goes back and forth as often as keeps them
     // within the grid's 1,024 cells.

@@ -1,6 +1,7 @@
 // Loading a movie that differs from the player's last one in a part: only the style groups of that
 // part are read, and the player shows exactly what a fresh player loading the same bytes shows.
 #include "player_test_util.h"
+#include "platform/player/player_testing.h"
 #include "platform/player/swf_movie.h"
 #include "platform/player/swf_parser.h"
 
@@ -28,12 +29,14 @@ struct Piece {
     int32_t y = 0;
     uint32_t fill = 0;  // 0xRRGGBBAA
     int extraEdges = 0;
+    uint32_t line = 0x202020FF;
+    uint16_t lineWidth = 20;  // twips
 };
 
 Styles StylesOf(const Piece &piece)
 {
     Styles styles;
-    styles.Solid(piece.fill).Line(20, 0x202020FF);
+    styles.Solid(piece.fill).Line(piece.lineWidth, piece.line);
     return styles;
 }
 
@@ -309,6 +312,53 @@ TEST(ChangedLoads, ManyPiecesRecolouredAgainAndAgainShowWhatAFreshPlayerShows)
             EXPECT_EQ(player.Stats().groupsDecoded - before.groupsDecoded, 0) << "no outline decoded again";
         }
         ASSERT_EQ(Shown(player), Fresh(bytes, "low"));
+    }
+}
+
+// Wide lines given other colours (opaque, then translucent) are filled from what their last fill
+// left, the whole picture and a part repainted around a moved piece alike, with the pixels a
+// fresh player draws; so is the view scrolled by a quarter pixel, where most lines keep their
+// device areas but none what their fill left.
+TEST(ChangedLoads, LinesRecolouredAreFilledAgainFromWhatTheirLastFillLeft)
+{
+    Drawing drawing = BaseDrawing();
+    for (Piece &piece : drawing.pieces) {
+        piece.lineWidth = 70;
+    }
+    for (const char *quality : {"low", "high"}) {
+        SCOPED_TRACE(quality);
+        Drawing shown = drawing;
+        platform::MoviePlayer player;
+        player.SetQuality2(quality);
+        player.SetMovieBytes("canvas", shown.Bytes());
+        ASSERT_EQ(Shown(player), Fresh(shown.Bytes(), quality));
+        for (const uint32_t line : {0xC03000FFu, 0x30C0F080u}) {
+            for (Piece &piece : shown.pieces) {
+                piece.line = line;
+                piece.fill ^= 0x00FF0000u;
+            }
+            const int64_t refilled = player.Stats().unionsRefilled;
+            player.SetMovieBytes("canvas", shown.Bytes());
+            EXPECT_EQ(Shown(player), Fresh(shown.Bytes(), quality)) << std::hex << line;
+            EXPECT_GT(player.Stats().unionsRefilled, refilled) << std::hex << line;
+        }
+        shown.pieces[kPieces / 2].x += Px(9);
+        const int64_t refilled = player.Stats().unionsRefilled;
+        player.SetMovieBytes("canvas", shown.Bytes());
+        EXPECT_EQ(Shown(player), Fresh(shown.Bytes(), quality)) << "moved";
+        EXPECT_GT(player.Stats().unionsRefilled, refilled) << "moved";
+
+        QImage scrolled(kSize, kSize, QImage::Format_RGB32);
+        const QRectF area(QPointF(-5, -5), QSizeF(Px(kSize), Px(kSize)));  // twips
+        player.Render(scrolled, scrolled.rect(), area);
+        platform::KeepLineCoversForTest(false);
+        QImage fresh(kSize, kSize, QImage::Format_RGB32);
+        platform::MoviePlayer other;
+        other.SetQuality2(quality);
+        other.SetMovieBytes("canvas", shown.Bytes());
+        other.Render(fresh, fresh.rect(), area);
+        platform::KeepLineCoversForTest(true);
+        EXPECT_EQ(scrolled, fresh) << "scrolled";
     }
 }
 

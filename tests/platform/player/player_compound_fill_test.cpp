@@ -1,10 +1,13 @@
 // The compound fill over image sources: a pixel wholly inside a fill shows the source's pixel
 // (blended over the background where the source is translucent), an edge pixel part of it.
 #include "platform/player/swf_compound_fill.h"
+#include "platform/player/swf_partial_cover.h"
 
+#include <QPainterPathStroker>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace platform::swf {
@@ -187,4 +190,75 @@ TEST(CompoundTiles, TilesMarkedWhollyFilledAreTheFillsColourInEveryPixel)
 }
 
 }  // namespace
+// What a union's fill left fills it again as filling it does: in another colour (opaque or
+// translucent, over pixels of every value), in the whole clip or a part of it, forgetting the
+// partial covers where it draws. A cover fills no clip it does not hold and no image of another
+// width; one too wide to keep is not kept.
+TEST(UnionCovers, ACoverFillsItsUnionAgainAsFillingItDoes)
+{
+    QPainterPath line(QPointF(3, 4));
+    line.cubicTo(40, -10, 10, 60, 55, 50);
+    line.lineTo(20, 58);
+    line.lineTo(8, 20);
+    QPainterPathStroker stroker;
+    stroker.setWidth(3.5);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    stroker.setCapStyle(Qt::RoundCap);
+    const QPainterPath outline = stroker.createStroke(line);
+    const QTransform world = QTransform::fromScale(0.93, 1.07) * QTransform::fromTranslate(2.3, 1.6);
+    auto background = [](int width = 64) {
+        QImage image(width, 70, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                image.setPixel(x, y, qRgba(x * 4 % 256, y * 3, (x + y) * 2 % 256, 255));
+            }
+        }
+        return image;
+    };
+    const QRect whole(0, 0, 64, 70);
+    auto markedEverywhere = [&whole](PartCover &cover) {
+        std::memset(cover.Rows().marks, 1, static_cast<size_t>(whole.width() * whole.height()));
+        return cover.Rows();
+    };
+    RenderCounts counts;
+    for (const Sampling sampling : {Sampling::Area, Sampling::Centre}) {
+        for (const QRgb colour : {0xFF2060C0u, qPremultiply(0x80C04020u)}) {
+            SCOPED_TRACE(testing::Message() << (sampling == Sampling::Area ? "area " : "centre ") << std::hex << colour);
+            QImage first = background();
+            UnionCover cover;
+            FillUnion({&first, 0, whole}, outline, 0xFF000000u, world, sampling, counts, &cover);
+            ASSERT_EQ(cover.Clip(), whole);
+            for (const QRect &part : {whole, QRect(10, 12, 30, 25), QRect(0, 40, 64, 1)}) {
+                PartCover refilledMarks(whole);
+                PartCover filledMarks(whole);
+                QImage refilled = background();
+                QImage filled = background();
+                ASSERT_TRUE(RefillUnion({&refilled, 0, part, markedEverywhere(refilledMarks)}, cover, colour, counts));
+                FillUnion({&filled, 0, part, markedEverywhere(filledMarks)}, outline, colour, world, sampling, counts);
+                EXPECT_EQ(refilled, filled) << part.x() << "," << part.y();
+                EXPECT_NE(refilled, background()) << part.x() << "," << part.y();
+                EXPECT_EQ(std::memcmp(refilledMarks.Rows().marks, filledMarks.Rows().marks,
+                                      static_cast<size_t>(whole.width() * whole.height())),
+                          0);
+            }
+        }
+    }
+
+    UnionCover partCover;
+    QImage first = background();
+    FillUnion({&first, 0, QRect(10, 10, 20, 20)}, outline, 0xFF000000u, world, Sampling::Area, counts, &partCover);
+    QImage beyond = background();
+    EXPECT_FALSE(RefillUnion({&beyond, 0, QRect(5, 5, 30, 30)}, partCover, 0xFF2060C0u, counts));
+    EXPECT_EQ(beyond, background());
+    QImage wider = background(65);
+    EXPECT_FALSE(RefillUnion({&wider, 0, QRect(10, 10, 20, 20)}, partCover, 0xFF2060C0u, counts));
+    EXPECT_EQ(wider, background(65));
+
+    QImage tooWide(70000, 2, QImage::Format_ARGB32_Premultiplied);
+    tooWide.fill(0xFFFFFFFFu);
+    UnionCover tooWideCover;
+    FillUnion({&tooWide, 0, tooWide.rect()}, outline, 0xFF000000u, world, Sampling::Area, counts, &tooWideCover);
+    EXPECT_TRUE(tooWideCover.Clip().isEmpty());
+}
+
 }  // namespace platform::swf
