@@ -114,7 +114,9 @@ void MoviePlayer::ShareGroups(std::shared_ptr<GroupCache> cache)
 
 void MoviePlayer::ReleaseSpareRoom()
 {
-    groupCache_->GroupsOf(this).Trim();
+    swf::MovieGroups &groups = groupCache_->GroupsOf(this);
+    groups.Trim();
+    groups.ReleaseLineCovers();
     if (!job_) {
         previews_->Release();
     }

@@ -601,6 +601,7 @@ struct Scratch {
     std::vector<float> sums;
     std::vector<uint16_t> samples;
     std::vector<size_t> active;
+    std::vector<UnionCover::Run> coverRuns;
 };
 constexpr size_t kKeptScratch = 1 << 20;
 
@@ -615,18 +616,22 @@ void Trim(std::vector<T> &items)
 
 }  // namespace
 
-// Takes down the runs a union's sweep paints, row by row, into a cover.
+// Takes down the runs a union's sweep paints, row by row, into a cover. The runs are gathered in
+// the thread's room first and the cover takes them in one allocation of their size: covers are
+// kept a while and given back together, and growing each in steps would leave the heap in holes.
 class UnionCoverRecorder {
 public:
     // Whether a clip this wide can be kept (its columns are kept in 16 bits).
     static bool Keeps(const QRect &clip) { return clip.width() <= 0xFFFF; }
 
-    UnionCoverRecorder(UnionCover &cover, const QRect &clip, int imageWidth) : cover_(cover)
+    UnionCoverRecorder(UnionCover &cover, const QRect &clip, int imageWidth, std::vector<UnionCover::Run> &runs)
+        : cover_(cover), runs_(runs)
     {
         cover_.clip_ = clip;
         cover_.imageWidth_ = imageWidth;
         cover_.rowStarts_.assign(static_cast<size_t>(clip.height()) + 1, 0);
         cover_.runs_.clear();
+        runs_.clear();
     }
 
     // The runs from now on belong to scene row y (rows come in order).
@@ -640,20 +645,21 @@ public:
 
     void Add(int begin, int end, float coverage)
     {
-        cover_.runs_.push_back({static_cast<uint16_t>(begin - cover_.clip_.left()),
-                                static_cast<uint16_t>(end - begin), coverage});
+        runs_.push_back({static_cast<uint16_t>(begin - cover_.clip_.left()), static_cast<uint16_t>(end - begin),
+                         coverage});
     }
 
     void Finish()
     {
         std::fill(cover_.rowStarts_.begin() + static_cast<ptrdiff_t>(nextRow_), cover_.rowStarts_.end(), Count());
-        cover_.runs_.shrink_to_fit();
+        cover_.runs_.assign(runs_.begin(), runs_.end());
     }
 
 private:
-    uint32_t Count() const { return static_cast<uint32_t>(cover_.runs_.size()); }
+    uint32_t Count() const { return static_cast<uint32_t>(runs_.size()); }
 
     UnionCover &cover_;
+    std::vector<UnionCover::Run> &runs_;
     size_t nextRow_ = 0;
 };
 
@@ -1039,11 +1045,12 @@ void Fill(const CompoundTarget &target, const std::vector<CompoundSource> &sourc
     if (clip.isEmpty() || !CompoundFillable(image) || !world.isAffine()) {
         return;
     }
+    thread_local Scratch scratch;
     std::optional<UnionCoverRecorder> recorder;
     if (cover != nullptr && UnionCoverRecorder::Keeps(clip)) {
-        recorder.emplace(*cover, clip, image.width());
+        Trim(scratch.coverRuns);
+        recorder.emplace(*cover, clip, image.width(), scratch.coverRuns);
     }
-    thread_local Scratch scratch;
     std::vector<Line> &lines = scratch.lines;
     Trim(lines);
     LineBuilder builder(world, clip.top(), clip.bottom() + 1, clip.right() + 1, lines);

@@ -77,6 +77,13 @@ std::shared_ptr<const UnionCover> OutlineCache::CoverOf(size_t line, const Cover
     return nullptr;
 }
 
+void OutlineCache::ReleaseCovers()
+{
+    const std::lock_guard<std::mutex> hold(lock_);
+    DropCovers();
+    covers_.shrink_to_fit();
+}
+
 bool OutlineCache::CoverRoom()
 {
     return heldCoverBytes.load(std::memory_order_relaxed) < kMaxHeldCoverBytes;

@@ -93,6 +93,8 @@ public:
     void KeepCover(size_t line, const CoverKey &key, std::shared_ptr<const UnionCover> cover);
     // Whether the cover budget has room left (before a fill takes down what it leaves).
     static bool CoverRoom();
+    // Gives back the covers kept: room for drawing faster, given back when the window is idle.
+    void ReleaseCovers();
 
 private:
     // A line crosses a few bands of a picture, each drawn on its own; kept for the last views.

@@ -318,7 +318,7 @@ TEST(ChangedLoads, ManyPiecesRecolouredAgainAndAgainShowWhatAFreshPlayerShows)
 // Wide lines given other colours (opaque, then translucent) are filled from what their last fill
 // left, the whole picture and a part repainted around a moved piece alike, with the pixels a
 // fresh player draws; so is the view scrolled by a quarter pixel, where most lines keep their
-// device areas but none what their fill left.
+// device areas but none what their fill left. Left idle, the player gives what they left back.
 TEST(ChangedLoads, LinesRecolouredAreFilledAgainFromWhatTheirLastFillLeft)
 {
     Drawing drawing = BaseDrawing();
@@ -343,10 +343,20 @@ TEST(ChangedLoads, LinesRecolouredAreFilledAgainFromWhatTheirLastFillLeft)
             EXPECT_GT(player.Stats().unionsRefilled, refilled) << std::hex << line;
         }
         shown.pieces[kPieces / 2].x += Px(9);
-        const int64_t refilled = player.Stats().unionsRefilled;
+        int64_t refilled = player.Stats().unionsRefilled;
         player.SetMovieBytes("canvas", shown.Bytes());
         EXPECT_EQ(Shown(player), Fresh(shown.Bytes(), quality)) << "moved";
         EXPECT_GT(player.Stats().unionsRefilled, refilled) << "moved";
+
+        // Left idle, the player gives them back: the next recolour fills its lines anew.
+        player.ReleaseSpareRoom();
+        for (Piece &piece : shown.pieces) {
+            piece.line = 0x4050E0FFu;
+        }
+        refilled = player.Stats().unionsRefilled;
+        player.SetMovieBytes("canvas", shown.Bytes());
+        EXPECT_EQ(Shown(player), Fresh(shown.Bytes(), quality)) << "after idle";
+        EXPECT_EQ(player.Stats().unionsRefilled, refilled) << "after idle";
 
         QImage scrolled(kSize, kSize, QImage::Format_RGB32);
         const QRectF area(QPointF(-5, -5), QSizeF(Px(kSize), Px(kSize)));  // twips
