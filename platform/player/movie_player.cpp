@@ -5,6 +5,7 @@
 #include "platform/player/group_cache.h"
 #include "platform/player/player_testing.h"
 #include "platform/player/swf_changed_area.h"
+#include "platform/player/swf_cover_room.h"
 #include "platform/player/swf_earlier_picture.h"
 #include "platform/player/swf_parser.h"
 #include "platform/player/swf_pixel_copy.h"
@@ -117,6 +118,7 @@ void MoviePlayer::ReleaseSpareRoom()
     swf::MovieGroups &groups = groupCache_->GroupsOf(this);
     groups.Trim();
     groups.ReleaseLineCovers();
+    swf::CoverRoom::ReleaseSpare();
     if (!job_) {
         previews_->Release();
     }

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -601,6 +602,7 @@ struct Scratch {
     std::vector<float> sums;
     std::vector<uint16_t> samples;
     std::vector<size_t> active;
+    std::vector<uint32_t> coverRows;
     std::vector<UnionCover::Run> coverRuns;
 };
 constexpr size_t kKeptScratch = 1 << 20;
@@ -616,57 +618,65 @@ void Trim(std::vector<T> &items)
 
 }  // namespace
 
-// Takes down the runs a union's sweep paints, row by row, into a cover. The runs are gathered in
-// the thread's room first and the cover takes them in one allocation of their size: covers are
-// kept a while and given back together, and growing each in steps would leave the heap in holes.
+// Takes down the runs a union's sweep paints, row by row, into a cover: gathered in the
+// thread's room, then copied into the cover's room of the budget at once.
 class UnionCoverRecorder {
 public:
     // Whether a clip this wide can be kept (its columns are kept in 16 bits).
     static bool Keeps(const QRect &clip) { return clip.width() <= 0xFFFF; }
 
-    UnionCoverRecorder(UnionCover &cover, const QRect &clip, int imageWidth, std::vector<UnionCover::Run> &runs)
-        : cover_(cover), runs_(runs)
+    UnionCoverRecorder(UnionCover &cover, const QRect &clip, int imageWidth, std::vector<uint32_t> &rows,
+                       std::vector<UnionCover::Run> &runs)
+        : cover_(cover), clip_(clip), imageWidth_(imageWidth), rowStarts_(rows), runs_(runs)
     {
-        cover_.clip_ = clip;
-        cover_.imageWidth_ = imageWidth;
-        cover_.rowStarts_.assign(static_cast<size_t>(clip.height()) + 1, 0);
-        cover_.runs_.clear();
+        rowStarts_.assign(static_cast<size_t>(clip.height()) + 1, 0);
         runs_.clear();
     }
 
     // The runs from now on belong to scene row y (rows come in order).
     void StartRow(int y)
     {
-        const auto row = static_cast<size_t>(y - cover_.clip_.top());
-        std::fill(cover_.rowStarts_.begin() + static_cast<ptrdiff_t>(nextRow_),
-                  cover_.rowStarts_.begin() + static_cast<ptrdiff_t>(row + 1), Count());
+        const auto row = static_cast<size_t>(y - clip_.top());
+        std::fill(rowStarts_.begin() + static_cast<ptrdiff_t>(nextRow_), rowStarts_.begin() + static_cast<ptrdiff_t>(row + 1),
+                  Count());
         nextRow_ = row + 1;
     }
 
     void Add(int begin, int end, float coverage)
     {
-        runs_.push_back({static_cast<uint16_t>(begin - cover_.clip_.left()), static_cast<uint16_t>(end - begin),
-                         coverage});
+        runs_.push_back({static_cast<uint16_t>(begin - clip_.left()), static_cast<uint16_t>(end - begin), coverage});
     }
 
+    // Moves the runs into the cover; it stays empty where the budget has no room for them.
     void Finish()
     {
-        std::fill(cover_.rowStarts_.begin() + static_cast<ptrdiff_t>(nextRow_), cover_.rowStarts_.end(), Count());
-        cover_.runs_.assign(runs_.begin(), runs_.end());
+        std::fill(rowStarts_.begin() + static_cast<ptrdiff_t>(nextRow_), rowStarts_.end(), Count());
+        const size_t rowBytes = (rowStarts_.size() * sizeof(uint32_t) + 7) / 8 * 8;
+        CoverRoom room = CoverRoom::Take(rowBytes + runs_.size() * sizeof(UnionCover::Run));
+        if (!room) {
+            return;
+        }
+        std::memcpy(room.Data(), rowStarts_.data(), rowStarts_.size() * sizeof(uint32_t));
+        if (!runs_.empty()) {
+            std::memcpy(room.Data() + rowBytes, runs_.data(), runs_.size() * sizeof(UnionCover::Run));
+        }
+        cover_.rowStarts_ = reinterpret_cast<const uint32_t *>(room.Data());
+        cover_.runs_ = reinterpret_cast<const UnionCover::Run *>(room.Data() + rowBytes);
+        cover_.room_ = std::move(room);
+        cover_.clip_ = clip_;
+        cover_.imageWidth_ = imageWidth_;
     }
 
 private:
     uint32_t Count() const { return static_cast<uint32_t>(runs_.size()); }
 
     UnionCover &cover_;
+    QRect clip_;
+    int imageWidth_;
+    std::vector<uint32_t> &rowStarts_;
     std::vector<UnionCover::Run> &runs_;
     size_t nextRow_ = 0;
 };
-
-size_t UnionCover::HeldBytes() const
-{
-    return sizeof(UnionCover) + rowStarts_.capacity() * sizeof(uint32_t) + runs_.capacity() * sizeof(Run);
-}
 
 namespace {
 
@@ -1048,8 +1058,9 @@ void Fill(const CompoundTarget &target, const std::vector<CompoundSource> &sourc
     thread_local Scratch scratch;
     std::optional<UnionCoverRecorder> recorder;
     if (cover != nullptr && UnionCoverRecorder::Keeps(clip)) {
+        Trim(scratch.coverRows);
         Trim(scratch.coverRuns);
-        recorder.emplace(*cover, clip, image.width(), scratch.coverRuns);
+        recorder.emplace(*cover, clip, image.width(), scratch.coverRows, scratch.coverRuns);
     }
     std::vector<Line> &lines = scratch.lines;
     Trim(lines);

@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QTransform>
 
+#include "platform/player/swf_cover_room.h"
 #include "platform/player/swf_partial_cover.h"
 #include "platform/player/swf_render_counts.h"
 
@@ -64,8 +65,9 @@ void FillCompound(const CompoundTarget &target, const std::vector<const QPainter
 enum class Sampling { Area, Centre };
 
 // What a union's fill left in the pixels of its clip, to fill it again in any colour without
-// following its lines: each row's runs of pixels of one coverage. A pixel's coverage depends on
-// the geometry alone, so the runs hold for any part of the clip.
+// following its lines: each row's runs of pixels of one coverage, in room of the cover budget
+// (swf_cover_room.h). A pixel's coverage depends on the geometry alone, so the runs hold for any
+// part of the clip.
 class UnionCover {
 public:
     // Pixels of the run from column clip.left() + from on.
@@ -79,24 +81,27 @@ public:
     const QRect &Clip() const { return clip_; }
     int ImageWidth() const { return imageWidth_; }
     // The runs of scene row y (a row of the clip).
-    const Run *RowBegin(int y) const { return runs_.data() + rowStarts_[static_cast<size_t>(y - clip_.top())]; }
-    const Run *RowEnd(int y) const { return runs_.data() + rowStarts_[static_cast<size_t>(y - clip_.top()) + 1]; }
-    size_t HeldBytes() const;
+    const Run *RowBegin(int y) const { return runs_ + rowStarts_[static_cast<size_t>(y - clip_.top())]; }
+    const Run *RowEnd(int y) const { return runs_ + rowStarts_[static_cast<size_t>(y - clip_.top()) + 1]; }
+    // The bytes it takes of the cover budget.
+    size_t HeldBytes() const { return room_.Size(); }
 
 private:
     friend class UnionCoverRecorder;
 
     QRect clip_;
     int imageWidth_ = 0;
-    std::vector<uint32_t> rowStarts_;  // clip height + 1 entries
-    std::vector<Run> runs_;
+    CoverRoom room_;
+    const uint32_t *rowStarts_ = nullptr;  // clip height + 1 entries
+    const Run *runs_ = nullptr;
 };
 
 // Fills path through world into the target with a premultiplied colour, by the nonzero rule over
 // its contours as they run: the region is the union of the pieces the contours go round (as a
 // line's outline is), whichever way each piece turns, and a pixel covered by several pieces is
 // covered once. Counted as FillCompound counts. Where cover is given it receives what the fill
-// left, unless the clip is too wide to be kept (then it is left empty, with no clip).
+// left, unless the clip is too wide to be kept or the cover budget has no room (then it is left
+// empty, with no clip).
 void FillUnion(const CompoundTarget &target, const QPainterPath &path, QRgb color, const QTransform &world,
                Sampling sampling, RenderCounts &counts, UnionCover *cover = nullptr);
 

@@ -22,7 +22,6 @@ std::atomic<int64_t> heldBytes{0};
 constexpr int64_t kRetryAfterFreedBytes = kMaxHeldOutlineBytes / 8;
 std::atomic<int64_t> freedBytes{0};
 std::atomic<uint64_t> roomEpoch{0};
-std::atomic<int64_t> heldCoverBytes{0};
 
 }  // namespace
 
@@ -31,7 +30,7 @@ size_t OutlineCache::HeldBytes() const
     const std::lock_guard<std::mutex> hold(lock_);
     size_t bytes = sizeof(OutlineCache) + kept_.HeldBytes() + covers_.capacity() * sizeof(KeptCover);
     for (const KeptCover &kept : covers_) {
-        bytes += static_cast<size_t>(kept.bytes);
+        bytes += kept.cover->HeldBytes();
     }
     return bytes;
 }
@@ -43,7 +42,6 @@ OutlineCache::~OutlineCache()
     // again at every render.
     const auto bytes = static_cast<int64_t>(kept_.HeldBytes());
     Drop();
-    DropCovers();
     if (bytes > 0 && freedBytes.fetch_add(bytes) + bytes >= kRetryAfterFreedBytes) {
         freedBytes = 0;
         ++roomEpoch;
@@ -54,14 +52,6 @@ void OutlineCache::Drop()
 {
     heldBytes -= static_cast<int64_t>(kept_.HeldBytes());
     kept_ = CompactPaths();
-}
-
-void OutlineCache::DropCovers()
-{
-    for (const KeptCover &kept : covers_) {
-        heldCoverBytes -= kept.bytes;
-    }
-    covers_.clear();
 }
 
 std::shared_ptr<const UnionCover> OutlineCache::CoverOf(size_t line, const CoverKey &key, const QRect &clip,
@@ -80,18 +70,11 @@ std::shared_ptr<const UnionCover> OutlineCache::CoverOf(size_t line, const Cover
 void OutlineCache::ReleaseCovers()
 {
     const std::lock_guard<std::mutex> hold(lock_);
-    DropCovers();
-    covers_.shrink_to_fit();
-}
-
-bool OutlineCache::CoverRoom()
-{
-    return heldCoverBytes.load(std::memory_order_relaxed) < kMaxHeldCoverBytes;
+    std::vector<KeptCover>().swap(covers_);
 }
 
 void OutlineCache::KeepCover(size_t line, const CoverKey &key, std::shared_ptr<const UnionCover> cover)
 {
-    const auto bytes = static_cast<int64_t>(cover->HeldBytes());
     const std::lock_guard<std::mutex> hold(lock_);
     size_t ofLine = 0;
     auto dropped = [&](const KeptCover &kept) {
@@ -100,21 +83,14 @@ void OutlineCache::KeepCover(size_t line, const CoverKey &key, std::shared_ptr<c
             ofLine += kept.line == line ? 1 : 0;
             return false;
         }
-        heldCoverBytes -= kept.bytes;
         return true;
     };
     covers_.erase(std::remove_if(covers_.begin(), covers_.end(), dropped), covers_.end());
     if (ofLine >= kCoversPerLine) {
-        const auto oldest = std::find_if(covers_.begin(), covers_.end(),
-                                         [line](const KeptCover &kept) { return kept.line == line; });
-        heldCoverBytes -= oldest->bytes;
-        covers_.erase(oldest);
+        covers_.erase(std::find_if(covers_.begin(), covers_.end(),
+                                   [line](const KeptCover &kept) { return kept.line == line; }));
     }
-    if (heldCoverBytes.fetch_add(bytes) + bytes > kMaxHeldCoverBytes) {
-        heldCoverBytes -= bytes;
-        return;
-    }
-    covers_.push_back({line, key, std::move(cover), bytes});
+    covers_.push_back({line, key, std::move(cover)});
 }
 
 bool OutlineCache::Readied(double scale) const

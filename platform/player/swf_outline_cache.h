@@ -26,11 +26,6 @@ namespace platform::swf {
 // a smaller drawing holds what its own lines take.
 constexpr int64_t kMaxHeldOutlineBytes = 160 << 20;
 constexpr int64_t kKeptOutlineElementBytes = 1 + 2 * sizeof(float);
-// What the fills of the outlines left (UnionCover) is kept while all kept together fit this
-// budget: 8 bytes a run of pixels, about a pixel of each line's edge per row it crosses. It holds
-// the lines of a drawing of 10,000 paths in a maximised window twice over.
-constexpr int64_t kMaxHeldCoverBytes = 24 << 20;
-
 // How a line's outline was filled: through world with sampling, its outline the kept one or
 // one outlined anew (the kept one holds its points as floats, and so may cover other pixels).
 struct CoverKey {
@@ -88,11 +83,9 @@ public:
     // that width; null when none is kept.
     std::shared_ptr<const UnionCover> CoverOf(size_t line, const CoverKey &key, const QRect &clip,
                                               int imageWidth) const;
-    // Keeps what a fill of line as key left, while the cover budget has room: in place of the
-    // covers of the line it holds, and of the oldest beyond kCoversPerLine.
+    // Keeps what a fill of line as key left (in room of the cover budget, swf_cover_room.h): in
+    // place of the covers of the line it holds, and of the oldest beyond kCoversPerLine.
     void KeepCover(size_t line, const CoverKey &key, std::shared_ptr<const UnionCover> cover);
-    // Whether the cover budget has room left (before a fill takes down what it leaves).
-    static bool CoverRoom();
     // Gives back the covers kept: room for drawing faster, given back when the window is idle.
     void ReleaseCovers();
 
@@ -104,12 +97,10 @@ private:
         size_t line = 0;
         CoverKey key;
         std::shared_ptr<const UnionCover> cover;
-        int64_t bytes = 0;
     };
 
     bool ReadiedLocked(double scale) const;
     void Drop();
-    void DropCovers();
 
     mutable std::mutex lock_;
     CompactPaths kept_;

@@ -914,7 +914,7 @@ private:
             }
         } else if (target || (target = CompoundTargetWithin(draw, within))) {
             const QRgb premultiplied = qPremultiply(cx.Apply(style.color));
-            if (coverKey && OutlineCache::CoverRoom()) {
+            if (coverKey && CoverRoom::Left()) {
                 auto cover = std::make_shared<UnionCover>();
                 FillUnion(*target, *outline, premultiplied, draw.world, sampling, counts_, cover.get());
                 if (!cover->Clip().isEmpty()) {

@@ -261,4 +261,31 @@ TEST(UnionCovers, ACoverFillsItsUnionAgainAsFillingItDoes)
     EXPECT_TRUE(tooWideCover.Clip().isEmpty());
 }
 
+// Room for covers is refused once the budget is taken, and comes back whole when the covers go.
+TEST(UnionCovers, RoomIsRefusedPastTheBudgetAndComesBackWithTheCovers)
+{
+    auto takeAll = [](std::vector<CoverRoom> &rooms) {
+        int64_t taken = 0;
+        while (CoverRoom room = CoverRoom::Take(40000)) {
+            std::memset(room.Data(), 0xA5, room.Size());
+            taken += static_cast<int64_t>(room.Size());
+            rooms.push_back(std::move(room));
+            if (taken > kMaxHeldCoverBytes) {
+                break;
+            }
+        }
+        return taken;
+    };
+    CoverRoom::ReleaseSpare();
+    std::vector<CoverRoom> rooms;
+    const int64_t first = takeAll(rooms);
+    EXPECT_LE(first, kMaxHeldCoverBytes);
+    EXPECT_GT(first, kMaxHeldCoverBytes * 9 / 10);
+    EXPECT_FALSE(CoverRoom::Take(200000));
+    rooms.clear();
+    CoverRoom::ReleaseSpare();
+    EXPECT_TRUE(CoverRoom::Left());
+    EXPECT_EQ(takeAll(rooms), first);
+}
+
 }  // namespace platform::swf
