@@ -55,16 +55,18 @@ void OutlineCache::Drop()
 }
 
 std::shared_ptr<const UnionCover> OutlineCache::CoverOf(size_t line, const CoverKey &key, const QRect &clip,
-                                                        int imageWidth) const
+                                                        int imageWidth)
 {
     const std::lock_guard<std::mutex> hold(lock_);
-    for (const KeptCover &kept : covers_) {
-        if (kept.line == line && kept.key == key && kept.cover->ImageWidth() == imageWidth &&
-            kept.cover->Clip().contains(clip)) {
-            return kept.cover;
-        }
+    const auto found = std::find_if(covers_.begin(), covers_.end(), [&](const KeptCover &kept) {
+        return kept.line == line && kept.key == key && kept.cover->ImageWidth() == imageWidth &&
+               kept.cover->Clip().contains(clip);
+    });
+    if (found == covers_.end()) {
+        return nullptr;
     }
-    return nullptr;
+    std::rotate(found, found + 1, covers_.end());
+    return covers_.back().cover;
 }
 
 void OutlineCache::ReleaseCovers()

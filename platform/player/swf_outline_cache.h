@@ -80,18 +80,19 @@ public:
     size_t HeldBytes() const;
 
     // What a fill of line (a line style) as key tells left in a clip holding clip in an image of
-    // that width; null when none is kept.
-    std::shared_ptr<const UnionCover> CoverOf(size_t line, const CoverKey &key, const QRect &clip,
-                                              int imageWidth) const;
+    // that width; null when none is kept. One found is kept longest of the line's.
+    std::shared_ptr<const UnionCover> CoverOf(size_t line, const CoverKey &key, const QRect &clip, int imageWidth);
     // Keeps what a fill of line as key left (in room of the cover budget, swf_cover_room.h): in
-    // place of the covers of the line it holds, and of the oldest beyond kCoversPerLine.
+    // place of the covers of the line it holds, and of the one least lately used beyond
+    // kCoversPerLine.
     void KeepCover(size_t line, const CoverKey &key, std::shared_ptr<const UnionCover> cover);
     // Gives back the covers kept: room for drawing faster, given back when the window is idle.
     void ReleaseCovers();
 
 private:
-    // A line crosses a few bands of a picture, each drawn on its own; kept for the last views.
-    static constexpr size_t kCoversPerLine = 4;
+    // A line is drawn in a few parts of a picture (the bands it crosses, the parts of it other
+    // groups leave shown), at every place a drawing of the same paths is placed.
+    static constexpr size_t kCoversPerLine = 16;
 
     struct KeptCover {
         size_t line = 0;
@@ -107,7 +108,7 @@ private:
     double keptScale_ = 0;  // the OutlineScale kept_ was built for
     double readiedScale_ = 0;
     std::optional<uint64_t> refusedEpoch_;  // when a line was last refused room, if one was
-    std::vector<KeptCover> covers_;         // oldest first
+    std::vector<KeptCover> covers_;         // the least lately used first
 };
 
 }  // namespace platform::swf

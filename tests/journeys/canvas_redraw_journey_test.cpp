@@ -155,12 +155,15 @@ TEST_F(CanvasRedrawOnWorker, MovedUndoneRedoneAndRecolouredPathsShowAsAWholeRend
     ExpectAWholeRenderOnceDrawn("all moved again");
     // Every path recoloured and back, its units encoded on threads over the records written last
     // and its groups read in parts over the paths kept: the same picture as drawn from nothing.
+    // Their outlines are filled again from what the last fills left.
     movie::Writer().UnitsPerThread = 1;
     platform::SetShapeGroupsPerPartForTest(1);
     Key(Qt::Key_A, Qt::ControlModifier);
+    const int64_t refilled = window->ShockwaveFlash1.Stats().unionsRefilled;
     PickColor(0x3366CC, Qt::RightButton);
     ExpectAWholeRenderOnceDrawn("all recoloured");
     EXPECT_EQ(PixelAt(AtPixel(207, 134)), 0x3366CCu);
+    EXPECT_GE(window->ShockwaveFlash1.Stats().unionsRefilled, refilled + 5);
     Undo(true);
     ExpectAWholeRenderOnceDrawn("recolour undone");
     EXPECT_EQ(PixelAt(AtPixel(207, 134)), 0x66FF99u);
