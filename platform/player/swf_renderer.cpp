@@ -858,12 +858,13 @@ private:
         QPainterPath built;
         std::optional<CompoundTarget> target;
         const Sampling sampling = quality_ == Quality::Low ? Sampling::Centre : Sampling::Area;
-        // Where the whole outline is filled, what its last fill there left fills it again.
+        // Where the whole outline is filled (a long line outlined anew is outlined near the band
+        // alone), what its last fill there left fills it again.
         std::optional<CoverKey> coverKey;
         const bool covers = group.outlines && lineCoversKept.load(std::memory_order_relaxed);
         if (!DrawnThin(style, scale)) {
             const bool keptOutline = kept != nullptr && !kept->IsEmpty(index) && !within;
-            if (covers && (keptOutline || !within || group.LinePath(index, made_).elementCount() < kPartLineElements)) {
+            if (covers && (keptOutline || group.LinePath(index, made_).elementCount() < kPartLineElements)) {
                 coverKey = CoverKey{draw.world, sampling, keptOutline};
                 target = CompoundTargetWithin(draw, within);
                 if (target && RefilledFromCover(group, index, *coverKey, *target, qPremultiply(cx.Apply(style.color)))) {
