@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <unordered_set>
+#include <utility>
 
 namespace platform::swf {
 
@@ -22,6 +24,11 @@ std::atomic<int64_t> heldBytes{0};
 constexpr int64_t kRetryAfterFreedBytes = kMaxHeldOutlineBytes / 8;
 std::atomic<int64_t> freedBytes{0};
 std::atomic<uint64_t> roomEpoch{0};
+
+// The caches that have kept covers since they were last looked at. Taken before a cache's own
+// lock, never while one is held.
+std::mutex registryLock;
+std::unordered_set<OutlineCache *> coverKeepers;
 
 }  // namespace
 
@@ -40,6 +47,10 @@ OutlineCache::~OutlineCache()
     // Only outlines let go with their group count as room given back: those dropped to be built
     // again take their room again at once, and counting them would have refused lines tried
     // again at every render.
+    {
+        const std::lock_guard<std::mutex> hold(registryLock);
+        coverKeepers.erase(this);
+    }
     const auto bytes = static_cast<int64_t>(kept_.HeldBytes());
     Drop();
     if (bytes > 0 && freedBytes.fetch_add(bytes) + bytes >= kRetryAfterFreedBytes) {
@@ -55,7 +66,7 @@ void OutlineCache::Drop()
 }
 
 std::shared_ptr<const UnionCover> OutlineCache::CoverOf(size_t line, const CoverKey &key, const QRect &clip,
-                                                        int imageWidth)
+                                                        int imageWidth, uint64_t render)
 {
     const std::lock_guard<std::mutex> hold(lock_);
     const auto found = std::find_if(covers_.begin(), covers_.end(), [&](const KeptCover &kept) {
@@ -65,6 +76,7 @@ std::shared_ptr<const UnionCover> OutlineCache::CoverOf(size_t line, const Cover
     if (found == covers_.end()) {
         return nullptr;
     }
+    found->used = render;
     std::rotate(found, found + 1, covers_.end());
     return covers_.back().cover;
 }
@@ -75,24 +87,60 @@ void OutlineCache::ReleaseCovers()
     std::vector<KeptCover>().swap(covers_);
 }
 
-void OutlineCache::KeepCover(size_t line, const CoverKey &key, std::shared_ptr<const UnionCover> cover)
+void OutlineCache::Register()
+{
+    const std::lock_guard<std::mutex> hold(registryLock);
+    coverKeepers.insert(this);
+}
+
+void OutlineCache::ReleaseCoversUnusedSince(uint64_t render)
+{
+    const std::lock_guard<std::mutex> hold(registryLock);
+    for (auto it = coverKeepers.begin(); it != coverKeepers.end();) {
+        OutlineCache &cache = **it;
+        const std::lock_guard<std::mutex> own(cache.lock_);
+        std::vector<KeptCover> &covers = cache.covers_;
+        covers.erase(std::remove_if(covers.begin(), covers.end(),
+                                    [render](const KeptCover &kept) { return kept.used + 1 < render; }),
+                     covers.end());
+        if (covers.empty()) {
+            cache.registered_ = false;
+            it = coverKeepers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void OutlineCache::KeepCover(size_t line, const CoverKey &key, std::shared_ptr<const UnionCover> cover,
+                             uint64_t render)
+{
+    if (KeepCoverLocked(line, key, std::move(cover), render)) {
+        Register();
+    }
+}
+
+bool OutlineCache::KeepCoverLocked(size_t line, const CoverKey &key, std::shared_ptr<const UnionCover> cover,
+                                   uint64_t render)
 {
     const std::lock_guard<std::mutex> hold(lock_);
     size_t ofLine = 0;
     auto dropped = [&](const KeptCover &kept) {
-        // Covers the new one holds are of no more use.
-        if (kept.line != line || !(kept.key == key && cover->Clip().contains(kept.cover->Clip()))) {
-            ofLine += kept.line == line ? 1 : 0;
+        if (kept.line != line) {
             return false;
         }
-        return true;
+        const bool held = kept.key == key && cover->Clip().contains(kept.cover->Clip());
+        const bool movedFrom = !kept.key.SameWorld(key) && kept.used != render;
+        ofLine += held || movedFrom ? 0 : 1;
+        return held || movedFrom;
     };
     covers_.erase(std::remove_if(covers_.begin(), covers_.end(), dropped), covers_.end());
     if (ofLine >= kCoversPerLine) {
         covers_.erase(std::find_if(covers_.begin(), covers_.end(),
                                    [line](const KeptCover &kept) { return kept.line == line; }));
     }
-    covers_.push_back({line, key, std::move(cover)});
+    covers_.push_back({line, key, std::move(cover), render});
+    return !std::exchange(registered_, true);
 }
 
 bool OutlineCache::Readied(double scale) const

@@ -33,14 +33,19 @@ struct CoverKey {
     Sampling sampling = Sampling::Area;
     bool keptOutline = false;
 
-    // Exactly the same (QTransform's own comparison lets values a rounding apart pass).
-    bool operator==(const CoverKey &other) const
+    // Through exactly the same world (QTransform's own comparison lets values a rounding apart
+    // pass).
+    bool SameWorld(const CoverKey &other) const
     {
         const QTransform &a = world;
         const QTransform &b = other.world;
         return a.m11() == b.m11() && a.m12() == b.m12() && a.m13() == b.m13() && a.m21() == b.m21() &&
                a.m22() == b.m22() && a.m23() == b.m23() && a.m31() == b.m31() && a.m32() == b.m32() &&
-               a.m33() == b.m33() && sampling == other.sampling && keptOutline == other.keptOutline;
+               a.m33() == b.m33();
+    }
+    bool operator==(const CoverKey &other) const
+    {
+        return SameWorld(other) && sampling == other.sampling && keptOutline == other.keptOutline;
     }
 };
 
@@ -80,14 +85,20 @@ public:
     size_t HeldBytes() const;
 
     // What a fill of line (a line style) as key tells left in a clip holding clip in an image of
-    // that width; null when none is kept. One found is kept longest of the line's.
-    std::shared_ptr<const UnionCover> CoverOf(size_t line, const CoverKey &key, const QRect &clip, int imageWidth);
-    // Keeps what a fill of line as key left (in room of the cover budget, swf_cover_room.h): in
-    // place of the covers of the line it holds, and of the one least lately used beyond
-    // kCoversPerLine.
-    void KeepCover(size_t line, const CoverKey &key, std::shared_ptr<const UnionCover> cover);
+    // that width; null when none is kept. One found is used in render (a count telling renders
+    // apart) and kept longest of the line's.
+    std::shared_ptr<const UnionCover> CoverOf(size_t line, const CoverKey &key, const QRect &clip, int imageWidth,
+                                              uint64_t render);
+    // Keeps what a fill of line as key in render left (in room of the cover budget,
+    // swf_cover_room.h). It takes the place of the line's covers it holds, of those through
+    // another placement not used in this render (the line moved: they would only take room from
+    // the covers of lines drawn), and of the one least lately used beyond kCoversPerLine.
+    void KeepCover(size_t line, const CoverKey &key, std::shared_ptr<const UnionCover> cover, uint64_t render);
     // Gives back the covers kept: room for drawing faster, given back when the window is idle.
     void ReleaseCovers();
+    // Gives back, in every cache, the covers used neither in render nor in the render before:
+    // for a render that finds the cover budget taken.
+    static void ReleaseCoversUnusedSince(uint64_t render);
 
 private:
     // A line is drawn in a few parts of a picture (the bands it crosses, the parts of it other
@@ -98,10 +109,15 @@ private:
         size_t line = 0;
         CoverKey key;
         std::shared_ptr<const UnionCover> cover;
+        uint64_t used = 0;  // the render that made or last used it
     };
 
     bool ReadiedLocked(double scale) const;
     void Drop();
+    // Tells ReleaseCoversUnusedSince of a cache keeping covers (called without lock_ held).
+    void Register();
+    // KeepCover under the lock; whether the cache is to be registered.
+    bool KeepCoverLocked(size_t line, const CoverKey &key, std::shared_ptr<const UnionCover> cover, uint64_t render);
 
     mutable std::mutex lock_;
     CompactPaths kept_;
@@ -109,6 +125,7 @@ private:
     double readiedScale_ = 0;
     std::optional<uint64_t> refusedEpoch_;  // when a line was last refused room, if one was
     std::vector<KeptCover> covers_;         // the least lately used first
+    bool registered_ = false;               // among the caches keeping covers
 };
 
 }  // namespace platform::swf

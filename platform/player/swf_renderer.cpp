@@ -150,7 +150,11 @@ struct Scene {
     std::vector<PlacedObject> objects;
     std::vector<GroupDraw> groups;
     std::vector<CompactPaths> outlines;  // what the groups' outlines point into, by group (sharing the kept ones)
+    uint64_t render = 0;  // tells this render from others, for the covers of line fills it uses
 };
+
+// Renders counted for the covers of line fills (see OutlineCache::KeepCover).
+std::atomic<uint64_t> rendersCounted{0};
 
 // Groups whose shared paths must be readied before drawing, each once, at the largest scale it is
 // drawn at.
@@ -432,6 +436,7 @@ public:
 
     void Draw(const Scene &scene)
     {
+        render_ = scene.render;
         FindHidingFills(scene);
         size_t drawn = 0;
         for (const PlacedObject &placed : scene.objects) {
@@ -829,7 +834,7 @@ private:
                            QRgb color)
     {
         const std::shared_ptr<const UnionCover> cover =
-            group.outlines->CoverOf(index, key, ClipInImage(target), target.image->width());
+            group.outlines->CoverOf(index, key, ClipInImage(target), target.image->width(), render_);
         return cover && RefillUnion(target, *cover, color, counts_);
     }
 
@@ -919,7 +924,7 @@ private:
                 auto cover = std::make_shared<UnionCover>();
                 FillUnion(*target, *outline, premultiplied, draw.world, sampling, counts_, cover.get());
                 if (!cover->Clip().isEmpty()) {
-                    group.outlines->KeepCover(index, *coverKey, std::move(cover));
+                    group.outlines->KeepCover(index, *coverKey, std::move(cover), render_);
                 }
             } else {
                 FillUnion(*target, *outline, premultiplied, draw.world, sampling, counts_);
@@ -1095,6 +1100,7 @@ private:
     QPainter &painter_;
     QRect clip_;
     QTransform offset_;
+    uint64_t render_ = 0;
     Quality quality_;
     RenderCounts &counts_;
     const std::atomic<bool> *cancel_;
@@ -1217,6 +1223,10 @@ void RenderDisplayList(const PictureSetup &setup, QImage &target, const QRect &c
     const std::vector<BandPart> parts = PartsToDraw(whole, area, bands, quality);
     std::vector<Readying> readying;
     Scene scene = BuildScene(movie, list, area, drawn, range, readying);
+    scene.render = ++rendersCounted;
+    if (!CoverRoom::Left()) {
+        OutlineCache::ReleaseCoversUnusedSince(scene.render);
+    }
     ReadyAll(readying, total);
     CopyKeptOutlines(scene);
     // Anti-aliased, the groups keep partial covers: those carried in, or each part's own.

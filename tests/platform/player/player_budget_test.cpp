@@ -7,6 +7,7 @@
 #include "platform/player/swf_compound_fill.h"
 #include "platform/player/swf_line_outline.h"
 #include "platform/player/swf_movie.h"
+#include "platform/player/swf_outline_cache.h"
 #include "player_test_util.h"
 #include "tests/support/image_compare.h"
 
@@ -736,4 +737,42 @@ TEST(PlayerBudgets, AWidePenOverManyPointsLooksAtThemAFewTimesABand)
     }
     // The line's 423 rows are drawn in 7 bands.
     EXPECT_LT(painter.Work().lineElementsSearched, 7 * 5 * kPoints);
+}
+
+// What a line's fills left goes when the line is filled through another placement in a render
+// that did not use it (the line moved), and, once the cover budget is taken, when neither the
+// render asking nor the one before it used it; a cover used lately stays.
+TEST(PlayerBudgets, ACoverGoesWhenItsLineMovesOrNoRecentRenderUsedIt)
+{
+    using platform::swf::CoverKey;
+    using platform::swf::OutlineCache;
+    using platform::swf::UnionCover;
+    QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+    QPainterPath square;
+    square.addRect(QRectF(4.5, 4.5, 20, 20));
+    auto coverThrough = [&](const QTransform &world) {
+        auto cover = std::make_shared<UnionCover>();
+        platform::swf::RenderCounts counts;
+        platform::swf::FillUnion({&image, 0, image.rect()}, square, 0xFF000000u, world, platform::swf::Sampling::Area,
+                                 counts, cover.get());
+        return cover;
+    };
+    const CoverKey here{QTransform()};
+    const CoverKey moved{QTransform::fromTranslate(3, 0)};
+    auto cache = std::make_shared<OutlineCache>();
+    auto other = std::make_shared<OutlineCache>();
+    cache->KeepCover(0, here, coverThrough(here.world), 1);
+    other->KeepCover(0, here, coverThrough(here.world), 1);
+    EXPECT_TRUE(cache->CoverOf(0, here, image.rect(), image.width(), 2));
+    // Moved in render 3, after render 2 used it: the cover through the old place goes.
+    cache->KeepCover(0, moved, coverThrough(moved.world), 3);
+    EXPECT_FALSE(cache->CoverOf(0, here, image.rect(), image.width(), 3));
+    EXPECT_TRUE(cache->CoverOf(0, moved, image.rect(), image.width(), 3));
+    // The budget taken at render 4: the cover render 3 used stays, the one unused since render 1 goes.
+    OutlineCache::ReleaseCoversUnusedSince(4);
+    EXPECT_TRUE(cache->CoverOf(0, moved, image.rect(), image.width(), 4));
+    EXPECT_FALSE(other->CoverOf(0, here, image.rect(), image.width(), 4));
+    // A cache let go while it keeps covers is forgotten by the next look at them all.
+    cache.reset();
+    OutlineCache::ReleaseCoversUnusedSince(9);
 }
