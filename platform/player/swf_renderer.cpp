@@ -51,6 +51,11 @@ namespace platform::swf {
 
 namespace {
 
+bool LineCoversKept()
+{
+    return lineCoversKept.load(std::memory_order_relaxed);
+}
+
 bool SkipsHiddenGroups()
 {
     return !hiddenGroupsDrawn.load(std::memory_order_relaxed);
@@ -151,10 +156,15 @@ struct Scene {
     std::vector<GroupDraw> groups;
     std::vector<CompactPaths> outlines;  // what the groups' outlines point into, by group (sharing the kept ones)
     uint64_t render = 0;  // tells this render from others, for the covers of line fills it uses
+    bool keepsCovers = false;  // its lines are filled from covers and leave them
 };
 
 // Renders counted for the covers of line fills (see OutlineCache::KeepCover).
 std::atomic<uint64_t> rendersCounted{0};
+// Scenes of at most this many groups keep what their lines' fills leave: the covers of a larger
+// one's lines do not fit kMaxHeldCoverBytes, and taking them down then costs more than they save
+// (measured at 100,000 paths: recolours and deletions slower, more memory held once idle).
+constexpr size_t kMostGroupsKeepingCovers = 16384;
 
 // Groups whose shared paths must be readied before drawing, each once, at the largest scale it is
 // drawn at.
@@ -437,6 +447,7 @@ public:
     void Draw(const Scene &scene)
     {
         render_ = scene.render;
+        keepsCovers_ = scene.keepsCovers;
         FindHidingFills(scene);
         size_t drawn = 0;
         for (const PlacedObject &placed : scene.objects) {
@@ -866,7 +877,7 @@ private:
         // Where the whole outline is filled (a long line outlined anew is outlined near the band
         // alone), what its last fill there left fills it again.
         std::optional<CoverKey> coverKey;
-        const bool covers = group.outlines && lineCoversKept.load(std::memory_order_relaxed);
+        const bool covers = keepsCovers_ && group.outlines;
         if (!DrawnThin(style, scale)) {
             const bool keptOutline = kept != nullptr && !kept->IsEmpty(index) && !within;
             if (covers && (keptOutline || group.LinePath(index, made_).elementCount() < kPartLineElements)) {
@@ -1101,6 +1112,7 @@ private:
     QRect clip_;
     QTransform offset_;
     uint64_t render_ = 0;
+    bool keepsCovers_ = false;
     Quality quality_;
     RenderCounts &counts_;
     const std::atomic<bool> *cancel_;
@@ -1224,7 +1236,8 @@ void RenderDisplayList(const PictureSetup &setup, QImage &target, const QRect &c
     std::vector<Readying> readying;
     Scene scene = BuildScene(movie, list, area, drawn, range, readying);
     scene.render = ++rendersCounted;
-    if (!CoverRoom::Left()) {
+    scene.keepsCovers = scene.groups.size() <= kMostGroupsKeepingCovers && LineCoversKept();
+    if (scene.keepsCovers && !CoverRoom::Left()) {
         OutlineCache::ReleaseCoversUnusedSince(scene.render);
     }
     ReadyAll(readying, total);
