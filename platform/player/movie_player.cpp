@@ -6,6 +6,7 @@
 #include "platform/player/player_testing.h"
 #include "platform/player/swf_changed_area.h"
 #include "platform/player/swf_cover_room.h"
+#include "platform/player/swf_outline_cache.h"
 #include "platform/player/swf_earlier_picture.h"
 #include "platform/player/swf_parser.h"
 #include "platform/player/swf_pixel_copy.h"
@@ -115,9 +116,8 @@ void MoviePlayer::ShareGroups(std::shared_ptr<GroupCache> cache)
 
 void MoviePlayer::ReleaseSpareRoom()
 {
-    swf::MovieGroups &groups = groupCache_->GroupsOf(this);
-    groups.Trim();
-    groups.ReleaseLineCovers();
+    groupCache_->GroupsOf(this).Trim();
+    swf::OutlineCache::ReleaseAllCovers();
     swf::CoverRoom::ReleaseSpare();
     if (!job_) {
         previews_->Release();

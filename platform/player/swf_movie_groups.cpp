@@ -2,8 +2,6 @@
 // groups in place of the last one's at a cost in proportion to what changed.
 #include "platform/player/swf_movie_groups.h"
 
-#include "platform/player/swf_outline_cache.h"
-
 #include <algorithm>
 #include <cstring>
 
@@ -195,15 +193,6 @@ void MovieGroups::Commit(GroupsUpdate &update, uint64_t serial, std::string_view
     }
     movie = serial;
     Compact(*this);
-}
-
-void MovieGroups::ReleaseLineCovers() const
-{
-    for (const RawGroup &raw : rawGroups) {
-        if (raw.placed.group && raw.placed.group->outlines) {
-            raw.placed.group->outlines->ReleaseCovers();
-        }
-    }
 }
 
 void MovieGroups::Trim()

@@ -128,8 +128,6 @@ struct MovieGroups {
     // as there are groups, and the indexes hold room for them alone. The next load that replaces
     // every group grows them again.
     void Trim();
-    // Gives back what the fills of the kept groups' lines left (see OutlineCache::KeepCover).
-    void ReleaseLineCovers() const;
 };
 // How many leading bytes a and b have in common; and trailing ones, at most limit.
 size_t CommonPrefix(std::string_view a, std::string_view b);

@@ -81,10 +81,15 @@ std::shared_ptr<const UnionCover> OutlineCache::CoverOf(size_t line, const Cover
     return covers_.back().cover;
 }
 
-void OutlineCache::ReleaseCovers()
+void OutlineCache::ReleaseAllCovers()
 {
-    const std::lock_guard<std::mutex> hold(lock_);
-    std::vector<KeptCover>().swap(covers_);
+    const std::lock_guard<std::mutex> hold(registryLock);
+    for (OutlineCache *cache : coverKeepers) {
+        const std::lock_guard<std::mutex> own(cache->lock_);
+        std::vector<KeptCover>().swap(cache->covers_);
+        cache->registered_ = false;
+    }
+    std::unordered_set<OutlineCache *>().swap(coverKeepers);
 }
 
 void OutlineCache::Register()

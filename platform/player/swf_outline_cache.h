@@ -94,11 +94,12 @@ public:
     // another placement not used in this render (the line moved: they would only take room from
     // the covers of lines drawn), and of the one least lately used beyond kCoversPerLine.
     void KeepCover(size_t line, const CoverKey &key, std::shared_ptr<const UnionCover> cover, uint64_t render);
-    // Gives back the covers kept: room for drawing faster, given back when the window is idle.
-    void ReleaseCovers();
     // Gives back, in every cache, the covers used neither in render nor in the render before:
     // for a render that finds the cover budget taken.
     static void ReleaseCoversUnusedSince(uint64_t render);
+    // Gives back every cover in every cache: room for drawing faster, given back when the window
+    // is idle.
+    static void ReleaseAllCovers();
 
 private:
     // A line is drawn in a few parts of a picture (the bands it crosses, the parts of it other
