@@ -130,9 +130,8 @@ public:
     const PlayerStats &Stats() const { return stats_; }
     // Gives back the room kept for the next load and preview (the slots of groups let go, the
     // preview's pixels once no worker draws) and for drawing lines again (what their fills
-    // left): for a player left idle. What it shows, the picture
-    // before it (an undo after a pause shows it at once) and the groups the next movie takes
-    // over stay.
+    // left): for a player left idle. What it shows, the picture before it (an undo after a pause
+    // shows it at once) and the groups the next movie takes over stay.
     void ReleaseSpareRoom();
 
     // Paints the current frame over the background colour, the movie's frame area scaled to fill

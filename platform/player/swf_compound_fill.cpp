@@ -644,12 +644,20 @@ public:
 
     void Add(int begin, int end, float coverage)
     {
-        runs_.push_back({static_cast<uint16_t>(begin - clip_.left()), static_cast<uint16_t>(end - begin), coverage});
+        // Runs past what the budget can hold are not gathered: the cover could not be kept.
+        if (runs_.size() < kMostRuns) {
+            runs_.push_back({static_cast<uint16_t>(begin - clip_.left()), static_cast<uint16_t>(end - begin), coverage});
+        } else {
+            refused_ = true;
+        }
     }
 
     // Moves the runs into the cover; it stays empty where the budget has no room for them.
     void Finish()
     {
+        if (refused_) {
+            return;
+        }
         std::fill(rowStarts_.begin() + static_cast<ptrdiff_t>(nextRow_), rowStarts_.end(), Count());
         const size_t rowBytes = (rowStarts_.size() * sizeof(uint32_t) + 7) / 8 * 8;
         CoverRoom room = CoverRoom::Take(rowBytes + runs_.size() * sizeof(UnionCover::Run));
@@ -668,6 +676,8 @@ public:
     }
 
 private:
+    static constexpr size_t kMostRuns = static_cast<size_t>(kMaxHeldCoverBytes) / sizeof(UnionCover::Run);
+
     uint32_t Count() const { return static_cast<uint32_t>(runs_.size()); }
 
     UnionCover &cover_;
@@ -676,6 +686,7 @@ private:
     std::vector<uint32_t> &rowStarts_;
     std::vector<UnionCover::Run> &runs_;
     size_t nextRow_ = 0;
+    bool refused_ = false;
 };
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <unordered_set>
 #include <utility>
 
@@ -83,13 +84,7 @@ std::shared_ptr<const UnionCover> OutlineCache::CoverOf(size_t line, const Cover
 
 void OutlineCache::ReleaseAllCovers()
 {
-    const std::lock_guard<std::mutex> hold(registryLock);
-    for (OutlineCache *cache : coverKeepers) {
-        const std::lock_guard<std::mutex> own(cache->lock_);
-        std::vector<KeptCover>().swap(cache->covers_);
-        cache->registered_ = false;
-    }
-    std::unordered_set<OutlineCache *>().swap(coverKeepers);
+    ReleaseCoversUnusedSince(std::numeric_limits<uint64_t>::max());
 }
 
 void OutlineCache::Register()
@@ -109,6 +104,7 @@ void OutlineCache::ReleaseCoversUnusedSince(uint64_t render)
                                     [render](const KeptCover &kept) { return kept.used + 1 < render; }),
                      covers.end());
         if (covers.empty()) {
+            std::vector<KeptCover>().swap(covers);  // its room given back too
             cache.registered_ = false;
             it = coverKeepers.erase(it);
         } else {
