@@ -117,7 +117,7 @@ void MoviePlayer::ShareGroups(std::shared_ptr<GroupCache> cache)
 void MoviePlayer::ReleaseSpareRoom()
 {
     groupCache_->GroupsOf(this).Trim();
-    swf::OutlineCache::ReleaseAllCovers();
+    swf::OutlineCache::ReleaseCoversUsedBefore(viewFirstRender_);
     swf::CoverRoom::ReleaseSpare();
     if (!job_) {
         previews_->Release();
@@ -316,6 +316,10 @@ bool MoviePlayer::Requested(QImage &target, const QRect &rect, const QRectF &are
     request.view = QTransform::fromTranslate(-area.left(), -area.top()) *
                    QTransform::fromScale(rect.width() / area.width(), rect.height() / area.height()) *
                    QTransform::fromTranslate(rect.left(), rect.top());
+    if (request.view != lastView_) {
+        lastView_ = request.view;
+        viewFirstRender_ = swf::NextRenderCount();
+    }
     return true;
 }
 

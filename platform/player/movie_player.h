@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QTransform>
 
 #include <array>
 #include <atomic>
@@ -130,8 +131,10 @@ public:
     const PlayerStats &Stats() const { return stats_; }
     // Gives back the room kept for the next load and preview (the slots of groups let go, the
     // preview's pixels once no worker draws) and for drawing lines again (what their fills
-    // left): for a player left idle. What it shows, the picture before it (an undo after a pause
-    // shows it at once) and the groups the next movie takes over stay.
+    // through other views left): for a player left idle. What it shows, the picture before it
+    // (an undo after a pause shows it at once), what the lines' fills through its view left (a
+    // recolour after a pause is as quick as one right after) and the groups the next movie
+    // takes over stay.
     void ReleaseSpareRoom();
 
     // Paints the current frame over the background colour, the movie's frame area scaled to fill
@@ -225,6 +228,10 @@ private:
     // frame and movie it held.
     std::shared_ptr<const JobCompletion> cancelledJob_;
     std::unique_ptr<swf::Previews> previews_;
+    // The view asked for last, and the first render through it: what the fills of lines through
+    // it left stays when the player is left idle.
+    QTransform lastView_;
+    uint64_t viewFirstRender_ = 0;
     PreviewKind lastPreview_ = PreviewKind::None;
     std::function<void()> exactReady_;
     std::shared_ptr<std::atomic<int64_t>> workerRendersDone_ = std::make_shared<std::atomic<int64_t>>(0);

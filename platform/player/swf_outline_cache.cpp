@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <limits>
 #include <unordered_set>
 #include <utility>
 
@@ -82,18 +81,13 @@ std::shared_ptr<const UnionCover> OutlineCache::CoverOf(size_t line, const Cover
     return covers_.back().cover;
 }
 
-void OutlineCache::ReleaseAllCovers()
-{
-    ReleaseCoversUnusedSince(std::numeric_limits<uint64_t>::max());
-}
-
 void OutlineCache::Register()
 {
     const std::lock_guard<std::mutex> hold(registryLock);
     coverKeepers.insert(this);
 }
 
-void OutlineCache::ReleaseCoversUnusedSince(uint64_t render)
+void OutlineCache::ReleaseCoversUsedBefore(uint64_t render)
 {
     const std::lock_guard<std::mutex> hold(registryLock);
     for (auto it = coverKeepers.begin(); it != coverKeepers.end();) {
@@ -101,7 +95,7 @@ void OutlineCache::ReleaseCoversUnusedSince(uint64_t render)
         const std::lock_guard<std::mutex> own(cache.lock_);
         std::vector<KeptCover> &covers = cache.covers_;
         covers.erase(std::remove_if(covers.begin(), covers.end(),
-                                    [render](const KeptCover &kept) { return kept.used + 1 < render; }),
+                                    [render](const KeptCover &kept) { return kept.used < render; }),
                      covers.end());
         if (covers.empty()) {
             std::vector<KeptCover>().swap(covers);  // its room given back too

@@ -94,12 +94,10 @@ public:
     // another placement not used in this render (the line moved: they would only take room from
     // the covers of lines drawn), and of the one least lately used beyond kCoversPerLine.
     void KeepCover(size_t line, const CoverKey &key, std::shared_ptr<const UnionCover> cover, uint64_t render);
-    // Gives back, in every cache, the covers used neither in render nor in the render before:
-    // for a render that finds the cover budget taken.
-    static void ReleaseCoversUnusedSince(uint64_t render);
-    // Gives back every cover in every cache: room for drawing faster, given back when the window
-    // is idle.
-    static void ReleaseAllCovers();
+    // Gives back, in every cache, the covers last used before render: for a render that finds
+    // the cover budget taken (those neither it nor the render before used), and for a player
+    // left idle (those not used through the view it shows).
+    static void ReleaseCoversUsedBefore(uint64_t render);
 
 private:
     // A line is drawn in a few parts of a picture (the bands it crosses, the parts of it other
@@ -115,7 +113,7 @@ private:
 
     bool ReadiedLocked(double scale) const;
     void Drop();
-    // Tells ReleaseCoversUnusedSince of a cache keeping covers (called without lock_ held).
+    // Tells ReleaseCoversUsedBefore of a cache keeping covers (called without lock_ held).
     void Register();
     // KeepCover under the lock; whether the cache is to be registered.
     bool KeepCoverLocked(size_t line, const CoverKey &key, std::shared_ptr<const UnionCover> cover, uint64_t render);

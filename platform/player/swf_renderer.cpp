@@ -1207,6 +1207,11 @@ void LayGround(const Ground &ground, QRgb background, QImage &band, const QRect 
 
 }  // namespace
 
+uint64_t NextRenderCount()
+{
+    return rendersCounted.load() + 1;
+}
+
 void RenderDisplayList(const PictureSetup &setup, QImage &target, const QRect &clip, const ItemRange &range,
                        PartialCover *carried, Ground ground)
 {
@@ -1238,7 +1243,7 @@ void RenderDisplayList(const PictureSetup &setup, QImage &target, const QRect &c
     scene.render = ++rendersCounted;
     scene.keepsCovers = scene.groups.size() <= kMostGroupsKeepingCovers && LineCoversKept();
     if (scene.keepsCovers && !CoverRoom::Left()) {
-        OutlineCache::ReleaseCoversUnusedSince(scene.render);
+        OutlineCache::ReleaseCoversUsedBefore(scene.render - 1);
     }
     ReadyAll(readying, total);
     CopyKeptOutlines(scene);

@@ -69,6 +69,10 @@ struct Ground {
 void RenderDisplayList(const PictureSetup &setup, QImage &target, const QRect &clip, const ItemRange &range = {},
                        PartialCover *carried = nullptr, Ground ground = {});
 
+// The count that tells the next render from the earlier ones (those made after this call count
+// from it on), as the covers of line fills record the render that used them last.
+uint64_t NextRenderCount();
+
 // Whether pictures drawn at quality keep partial covers from group to group (anti-aliased).
 inline bool KeepsPartialCovers(Quality quality)
 {

@@ -769,10 +769,10 @@ TEST(PlayerBudgets, ACoverGoesWhenItsLineMovesOrNoRecentRenderUsedIt)
     EXPECT_FALSE(cache->CoverOf(0, here, image.rect(), image.width(), 3));
     EXPECT_TRUE(cache->CoverOf(0, moved, image.rect(), image.width(), 3));
     // The budget taken at render 4: the cover render 3 used stays, the one unused since render 1 goes.
-    OutlineCache::ReleaseCoversUnusedSince(4);
+    OutlineCache::ReleaseCoversUsedBefore(3);
     EXPECT_TRUE(cache->CoverOf(0, moved, image.rect(), image.width(), 4));
     EXPECT_FALSE(other->CoverOf(0, here, image.rect(), image.width(), 4));
     // A cache let go while it keeps covers is forgotten by the next look at them all.
     cache.reset();
-    OutlineCache::ReleaseCoversUnusedSince(9);
+    OutlineCache::ReleaseCoversUsedBefore(9);
 }

@@ -318,7 +318,8 @@ TEST(ChangedLoads, ManyPiecesRecolouredAgainAndAgainShowWhatAFreshPlayerShows)
 // Wide lines given other colours (opaque, then translucent) are filled from what their last fill
 // left, the whole picture and a part repainted around a moved piece alike, with the pixels a
 // fresh player draws; so is the view scrolled by a quarter pixel, where most lines keep their
-// device areas but none what their fill left. Left idle, the player gives what they left back.
+// device areas but none what their fill left. Left idle, the player keeps only what they left
+// through the view it shows.
 TEST(ChangedLoads, LinesRecolouredAreFilledAgainFromWhatTheirLastFillLeft)
 {
     Drawing drawing = BaseDrawing();
@@ -348,27 +349,39 @@ TEST(ChangedLoads, LinesRecolouredAreFilledAgainFromWhatTheirLastFillLeft)
         EXPECT_EQ(Shown(player), Fresh(shown.Bytes(), quality)) << "moved";
         EXPECT_GT(player.Stats().unionsRefilled, refilled) << "moved";
 
-        // Left idle, the player gives them back: the next recolour fills its lines anew.
+        auto recolourLines = [&](uint32_t line, const char *step) {
+            for (Piece &piece : shown.pieces) {
+                piece.line = line;
+            }
+            const int64_t before = player.Stats().unionsRefilled;
+            player.SetMovieBytes("canvas", shown.Bytes());
+            EXPECT_EQ(Shown(player), Fresh(shown.Bytes(), quality)) << step;
+            return player.Stats().unionsRefilled - before;
+        };
+        // The view moved to area (twips at the picture's origin) shows what a fresh player shows.
+        auto showsScrolled = [&](const QPointF &origin) {
+            const QRectF area(origin, QSizeF(Px(kSize), Px(kSize)));
+            QImage scrolled(kSize, kSize, QImage::Format_RGB32);
+            player.Render(scrolled, scrolled.rect(), area);
+            platform::KeepLineCoversForTest(false);
+            QImage fresh(kSize, kSize, QImage::Format_RGB32);
+            platform::MoviePlayer other;
+            other.SetQuality2(quality);
+            other.SetMovieBytes("canvas", shown.Bytes());
+            other.Render(fresh, fresh.rect(), area);
+            platform::KeepLineCoversForTest(true);
+            return scrolled == fresh;
+        };
+        // Left idle, the player keeps what the fills through the view it shows left.
         player.ReleaseSpareRoom();
-        for (Piece &piece : shown.pieces) {
-            piece.line = 0x4050E0FFu;
-        }
-        refilled = player.Stats().unionsRefilled;
-        player.SetMovieBytes("canvas", shown.Bytes());
-        EXPECT_EQ(Shown(player), Fresh(shown.Bytes(), quality)) << "after idle";
-        EXPECT_EQ(player.Stats().unionsRefilled, refilled) << "after idle";
-
-        QImage scrolled(kSize, kSize, QImage::Format_RGB32);
-        const QRectF area(QPointF(-5, -5), QSizeF(Px(kSize), Px(kSize)));  // twips
-        player.Render(scrolled, scrolled.rect(), area);
-        platform::KeepLineCoversForTest(false);
-        QImage fresh(kSize, kSize, QImage::Format_RGB32);
-        platform::MoviePlayer other;
-        other.SetQuality2(quality);
-        other.SetMovieBytes("canvas", shown.Bytes());
-        other.Render(fresh, fresh.rect(), area);
-        platform::KeepLineCoversForTest(true);
-        EXPECT_EQ(scrolled, fresh) << "scrolled";
+        EXPECT_GT(recolourLines(0x4050E0FFu, "after idle"), 0);
+        // Left idle at a view scrolled by half the picture, it gives back what the fills through
+        // the view before left, of the lines the scroll took out of sight too: back there, every
+        // line is filled anew.
+        EXPECT_TRUE(showsScrolled(QPointF(Px(kSize / 2), 0))) << "scrolled by half";
+        player.ReleaseSpareRoom();
+        EXPECT_EQ(recolourLines(0x20A040FFu, "back from the scrolled view"), 0);
+        EXPECT_TRUE(showsScrolled(QPointF(-5, -5))) << "scrolled by a quarter pixel";
     }
 }
 
