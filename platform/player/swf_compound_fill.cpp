@@ -25,6 +25,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform::swf {
 
 namespace {
@@ -477,8 +481,24 @@ inline int ChannelOf(float value)
 inline QRgb Composite(QRgb d, float red, float green, float blue, float alpha)
 {
     const float keep = std::max(0.0f, 1 - alpha / 255);
+#if defined(__SSE2__)
+    // The four channels at once, each as ChannelOf rounds it: summed in float, held to 0..255
+    // (what is not a number to 0), then a half added in double and truncated. Most pixels a
+    // render draws go through here.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(d));  // blue, green, red, alpha
+    const __m128 below = _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero));
+    const __m128 sum = _mm_add_ps(_mm_set_ps(alpha, red, green, blue), _mm_mul_ps(below, _mm_set1_ps(keep)));
+    const __m128 held = _mm_min_ps(_mm_max_ps(sum, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+    const __m128d half = _mm_set1_pd(0.5);
+    const __m128i low = _mm_cvttpd_epi32(_mm_add_pd(_mm_cvtps_pd(held), half));
+    const __m128i high = _mm_cvttpd_epi32(_mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(held, held)), half));
+    const __m128i channels = _mm_unpacklo_epi64(low, high);
+    return static_cast<QRgb>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(channels, channels), zero)));
+#else
     auto channel = [keep](float s, int v) { return ChannelOf(s + v * keep); };
     return qRgba(channel(red, qRed(d)), channel(green, qGreen(d)), channel(blue, qBlue(d)), channel(alpha, qAlpha(d)));
+#endif
 }
 
 // What a fill leaves in a pixel: premultiplied channels weighted by coverage (0..255 each).
@@ -891,11 +911,11 @@ private:
         }
     }
 
-    // Forgets the partial covers of columns [begin, end) of the row, drawn over wholly.
-    void Forget(int begin, int end)
+    // Forgets the partial cover of column x of the row, drawn over wholly.
+    void Forget(int x)
     {
         if (use_ != PartialUse::None) {
-            std::fill(marks_ + (begin - partialLeft_), marks_ + (end - partialLeft_), uint8_t(0));
+            marks_[x - partialLeft_] = 0;
         }
     }
 
@@ -996,7 +1016,7 @@ private:
                 // Fully covered by an opaque colour, a pixel is that colour, as compositing gives it.
                 if (f == 1 && qAlpha(color) == 255) {
                     pixels_[x] = color;
-                    Forget(x, x + 1);
+                    Forget(x);
                 } else {
                     Take(x, f, {f * qRed(color), f * qGreen(color), f * qBlue(color), f * qAlpha(color)}, samples,
                          color);

@@ -18,6 +18,12 @@ using Ramp = std::array<QRgb, kRampSize>;
 // between the stops around it.
 Ramp RampOf(const QGradientStops &stops)
 {
+    // The stops' colours are taken once: a ramp is made for every gradient fill drawn, most of
+    // them small.
+    std::vector<QRgb> colors(static_cast<size_t>(stops.size()));
+    for (qsizetype i = 0; i < stops.size(); ++i) {
+        colors[static_cast<size_t>(i)] = stops[i].second.rgba();
+    }
     Ramp ramp{};
     qsizetype next = 0;  // the first stop past the position
     for (int i = 0; i < kRampSize; ++i) {
@@ -27,12 +33,12 @@ Ramp RampOf(const QGradientStops &stops)
         }
         QRgb color = 0;
         if (next == 0) {
-            color = stops.first().second.rgba();
+            color = colors.front();
         } else if (next == stops.size()) {
-            color = stops.last().second.rgba();
+            color = colors.back();
         } else {
-            const QRgb a = stops[next - 1].second.rgba();
-            const QRgb b = stops[next].second.rgba();
+            const QRgb a = colors[static_cast<size_t>(next - 1)];
+            const QRgb b = colors[static_cast<size_t>(next)];
             // The blend in 1/65536ths, rounded to the nearest level.
             const int f = static_cast<int>((at - stops[next - 1].first) / (stops[next].first - stops[next - 1].first) *
                                            65536.0);
@@ -102,15 +108,16 @@ void PaintGradient(QImage &image, const FillStyle &style, const ColorTransform &
     // Steps of the gradient point per pixel along a row.
     const double dx = toGradient.m11();
     const double dy = toGradient.m12();
+    const int width = image.width();
     for (int y = 0; y < image.height(); ++y) {
         auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
         const QPointF start = toGradient.map(QPointF(0.5, y + 0.5));  // the row's first pixel centre
         if (!std::isfinite(start.x()) || !std::isfinite(start.y())) {
-            std::fill(row, row + image.width(), ramp[0]);
+            std::fill(row, row + width, ramp[0]);
             continue;
         }
         if (radial) {
-            for (int x = 0; x < image.width(); ++x) {
+            for (int x = 0; x < width; ++x) {
                 const double gx = start.x() + dx * x;
                 const double gy = start.y() + dy * x;
                 row[x] = ramp[RampIndex(std::sqrt(gx * gx + gy * gy) / kGradientHalfSize)];
@@ -119,7 +126,7 @@ void PaintGradient(QImage &image, const FillStyle &style, const ColorTransform &
             // Along the gradient's axis only x counts: t grows by the same step at every pixel.
             const double t0 = (start.x() + kGradientHalfSize) / (2 * kGradientHalfSize);
             const double dt = dx / (2 * kGradientHalfSize);
-            for (int x = 0; x < image.width(); ++x) {
+            for (int x = 0; x < width; ++x) {
                 row[x] = ramp[RampIndex(t0 + dt * x)];
             }
         }

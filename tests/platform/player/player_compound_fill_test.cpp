@@ -68,6 +68,52 @@ INSTANTIATE_TEST_SUITE_P(Sources, CompoundImageSourceTest,
                                            SourceCase{"TranslucentBetweenPixels", 0x80006040u, QPointF(9.75, 9.5)}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// Each channel of a pixel a translucent fill covers all, half or a quarter of is the nearest level
+// (halves up) of the fill's share plus what the fill leaves of the pixel below, for a colour and
+// for an image source alike, over pixels of many values.
+TEST(CompoundPixels, EachChannelIsTheNearestLevelOfTheFillOverThePixel)
+{
+    constexpr int kSide = 32;
+    QImage below(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
+    QImage source(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            below.setPixel(x, y, qRgba((x * 37 + y * 11) & 255, (x * 13 + y * 71) & 255, (x * 5 + y * 3) & 255, 255));
+            source.setPixel(x, y, qRgba(x * 4, 96, y * 3, 128));
+        }
+    }
+    QPainterPath square;
+    square.addRect(QRectF(4.5, 4.5, 20, 20));
+    for (const bool image : {false, true}) {
+        SCOPED_TRACE(image ? "image" : "colour");
+        QImage target = below.copy();
+        const CompoundSource fill = image ? CompoundSource{0, &source, QPoint(0, 0)} : CompoundSource{0x80406020u};
+        RenderCounts counts;
+        FillCompound({&target, 0, target.rect()}, {&square}, {fill}, QTransform(), counts);
+        for (int y = 0; y < kSide; ++y) {
+            for (int x = 0; x < kSide; ++x) {
+                const QRectF inside = QRectF(x, y, 1, 1).intersected(square.boundingRect());
+                const double coverage = inside.width() * inside.height();
+                const QRgb s = image ? source.pixel(x, y) : fill.color;
+                const QRgb was = below.pixel(x, y);
+                const QRgb got = target.pixel(x, y);
+                const double keep = 1 - coverage * qAlpha(s) / 255.0;
+                const int channels[][3] = {{qRed(s), qRed(was), qRed(got)},
+                                           {qGreen(s), qGreen(was), qGreen(got)},
+                                           {qBlue(s), qBlue(was), qBlue(got)},
+                                           {qAlpha(s), qAlpha(was), qAlpha(got)}};
+                for (const auto &channel : channels) {
+                    const double exact = coverage * channel[0] + keep * channel[1];
+                    if (std::abs(exact - std::floor(exact) - 0.5) > 1e-4) {  // a tie may round either way
+                        EXPECT_EQ(channel[2], static_cast<int>(std::floor(exact + 0.5)))
+                            << x << "," << y << " exact " << exact;
+                    }
+                }
+            }
+        }
+    }
+}
+
 // Contours of one fill sharing edges: a hole beside its outer contour's edge leaves the edge's
 // pixels uncovered where the hole lies (even-odd: covered twice is not covered), and contours
 // side by side cover the pixels of the edge they share fully.
