@@ -1,6 +1,7 @@
 #include "platform/player/swf_hiding_fills.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace platform::swf {
 
@@ -58,22 +59,29 @@ QRect HidingFills::ShownArea(const QRectF &device, int32_t index) const
 {
     const QRect tiles = grid_.TilesOf(device.toAlignedRect());
     const auto columns = static_cast<size_t>(grid_.Columns());
-    QRect shown;
+    // The tiles shown, bounded as they are found (every group drawn asks, over tens of tiles).
+    int left = std::numeric_limits<int>::max();
+    int right = std::numeric_limits<int>::min();
+    int top = std::numeric_limits<int>::max();
+    int bottom = std::numeric_limits<int>::min();
     for (int row = tiles.top(); row <= tiles.bottom(); ++row) {
         const int32_t *hiding = &tiles_[static_cast<size_t>(row) * columns];
         for (int column = tiles.left(); column <= tiles.right(); ++column) {
             if (hiding[column] <= index) {
-                shown |= QRect(column, row, 1, 1);
+                left = std::min(left, column);
+                right = std::max(right, column);
+                top = std::min(top, row);
+                bottom = row;
             }
         }
     }
-    if (shown.isEmpty()) {
+    if (left > right) {
         return {};
     }
     const int side = grid_.side;
     const QRect &area = grid_.area;
-    return QRect(area.left() + shown.left() * side, area.top() + shown.top() * side, shown.width() * side,
-                 shown.height() * side)
+    return QRect(area.left() + left * side, area.top() + top * side, (right - left + 1) * side,
+                 (bottom - top + 1) * side)
         .intersected(area);
 }
 
