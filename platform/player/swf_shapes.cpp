@@ -1176,15 +1176,18 @@ private:
             // the paths' group, made by RestylePending.
             raw.placed.offset += *shift;
             FillsToOrigin(group_.fills, raw.placed.offset);
-            const bool restyled = !SameStyleValues(group_, *raw.placed.group);
+            // Styles of another hash differ: the kept group's own are compared only where the
+            // hashes agree (reading them is a trip to memory for every group of a recolour).
+            const uint64_t styleKey = HashGroup(group_, raw.geometryKey);
+            const bool restyled = styleKey != raw.styleKey || !SameStyleValues(group_, *raw.placed.group);
             if (!restyled) {
-                raw.styleKey = HashGroup(group_, raw.geometryKey);
+                raw.styleKey = styleKey;
             }
             const size_t index = shape_.groups.size();
             shape_.groups.push_back(raw.placed);
             const std::optional<uint32_t> slot = Keep(span, raw, key);
             if (restyled) {
-                restyles_.push_back({index, slot, raw.geometryKey, {}});
+                restyles_.push_back({index, slot, {}, styleKey});
                 restyles_.back().styles.fills = std::move(group_.fills);
                 restyles_.back().styles.lines = std::move(group_.lines);
             }
@@ -1207,7 +1210,6 @@ private:
             for (size_t i = begin; i < end; ++i) {
                 PendingRestyle &restyle = restyles_[i];
                 GroupPtr &group = groups[restyle.index].group;
-                restyle.styleKey = HashGroup(restyle.styles, restyle.geometryKey);
                 group = std::make_shared<const DrawnGroup>(Restyled(*group, restyle.styles));
             }
         });
@@ -1430,7 +1432,6 @@ private:
     struct PendingRestyle {
         size_t index = 0;
         std::optional<uint32_t> slot;
-        uint64_t geometryKey = 0;
         StyleGroup styles;
         uint64_t styleKey = 0;
     };
