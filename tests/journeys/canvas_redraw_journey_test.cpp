@@ -176,16 +176,19 @@ TEST_F(CanvasRedrawOnWorker, MovedUndoneRedoneAndRecolouredPathsShowAsAWholeRend
     EXPECT_EQ(PixelAt(AtPixel(207, 134)), 0x3366CCu);
     ExpectAWholeRender("recolour redone, before the exact picture");
     ExpectAWholeRenderOnceDrawn("recolour redone");
-    // The window left idle before the undo (it gives back the room it keeps) still has it.
+    // The window left idle before the undo (it gives back the room it keeps) still has it, and
+    // what the lines' fills through the view it shows left.
     const uint64_t releases = window->IdleRelease().Releases();
     window->IdleRelease().ReleaseIfPending();
     ASSERT_EQ(window->IdleRelease().Releases(), releases + 1);
+    const int64_t refilledBeforeIdleUndo = window->ShockwaveFlash1.Stats().unionsRefilled;
     HoldWorker();
     Undo();
     EXPECT_EQ(window->ShockwaveFlash1.LastPreview(), platform::PreviewKind::EarlierPicture);
     EXPECT_EQ(PixelAt(AtPixel(207, 134)), 0x66FF99u);
     ExpectAWholeRender("recolour undone again, before the exact picture");
     ExpectAWholeRenderOnceDrawn("recolour undone again");
+    EXPECT_GE(window->ShockwaveFlash1.Stats().unionsRefilled, refilledBeforeIdleUndo + 5);
 }
 
 // While the worker draws, a recoloured path and a path moved by a fraction of a device pixel (a
