@@ -194,8 +194,9 @@ bool Unreadied(const GroupDraw &draw)
 }
 
 // Shapes of more groups than this are looked at in parts of as many on several threads when a
-// scene is built.
-constexpr size_t kGroupsPerSceneJob = 8192;
+// scene is built. Looking at a group waits on memory (its outlines' lock) rather than computes:
+// parts of a thousand groups already take a millisecond.
+constexpr size_t kGroupsPerSceneJob = 1024;
 
 // What a scene makes of a group of a shape: nothing (it lies outside the area), a group to draw,
 // or one whose lines are to be readied too.
@@ -406,7 +407,7 @@ private:
 };
 
 // Groups of a scene whose kept outlines are taken per job.
-constexpr size_t kOutlinesTakenPerJob = 4096;
+constexpr size_t kOutlinesTakenPerJob = 1024;
 
 // Takes the kept outlines of the scene's lines (copies sharing their allocations), for drawing
 // without touching the groups' own.
