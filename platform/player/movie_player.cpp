@@ -399,6 +399,7 @@ void swf::AddRenderCounts(PlayerStats &stats, const RenderCounts &counts)
     stats.fillCells += counts.compoundCells;
     stats.lineElementsSearched += counts.lineElementsSearched;
     stats.unionsRefilled += counts.unionsRefilled;
+    stats.fillsRefilled += counts.fillsRefilled;
 }
 
 void MoviePlayer::AddRenderCounts(const swf::RenderCounts &counts)

@@ -77,6 +77,7 @@ struct PlayerStats {
     int64_t fillCells = 0;
     int64_t lineElementsSearched = 0;
     int64_t unionsRefilled = 0;  // line outlines filled again from what an earlier fill left
+    int64_t fillsRefilled = 0;   // groups' fills drawn together again from what they last left
     int64_t itemsMade = 0;
     int64_t itemsCompared = 0;
     std::array<int64_t, kPreviewKinds> previewsShown{};

@@ -37,8 +37,9 @@ void HoldWorkerRendersForTest(bool held);
 // wholly (which are passed over otherwise), so that a picture can be held against one drawn so.
 void DrawHiddenGroupsForTest(bool drawn);
 
-// While off (on is the start-up value), what a line's fill left is neither kept nor used: every
-// line drawn is outlined (unless kept) and filled, so that the outlines' budget can be looked at.
-void KeepLineCoversForTest(bool kept);
+// While off (on is the start-up value), what the fills of lines and groups left is neither kept
+// nor used: every line drawn is outlined (unless kept) and filled, every group's fills swept, so
+// that the outlines' budget and the work of a repaint can be looked at.
+void KeepCoversForTest(bool kept);
 
 }  // namespace platform

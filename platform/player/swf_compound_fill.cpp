@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -623,7 +624,8 @@ struct Scratch {
     std::vector<uint16_t> samples;
     std::vector<size_t> active;
     std::vector<uint32_t> coverRows;
-    std::vector<UnionCover::Run> coverRuns;
+    std::vector<UnionRun> unionRuns;
+    std::vector<CompoundRun> compoundRuns;
 };
 constexpr size_t kKeptScratch = 1 << 20;
 
@@ -638,23 +640,36 @@ void Trim(std::vector<T> &items)
 
 }  // namespace
 
-// Takes down the runs a union's sweep paints, row by row, into a cover: gathered in the
-// thread's room, then copied into the cover's room of the budget at once.
-class UnionCoverRecorder {
+// Takes down the runs a sweep paints (see SweptCover), whatever kind of runs its cover keeps.
+class SweepRecorder {
+public:
+    // The runs from now on belong to scene row y (rows come in order).
+    virtual void StartRow(int y) = 0;
+    // Columns [begin, end) of the row painted with coverage of style at sample points samples,
+    // straight into the pixels when direct.
+    virtual void Add(int begin, int end, float coverage, int32_t style, uint16_t samples, bool direct) = 0;
+
+protected:
+    ~SweepRecorder() = default;
+};
+
+// Takes down the runs a sweep paints, row by row, into a cover of Run: gathered in the thread's
+// room, then copied into the cover's room of the budget at once.
+template <typename Run>
+class CoverRecorder final : public SweepRecorder {
 public:
     // Whether a clip this wide can be kept (its columns are kept in 16 bits).
     static bool Keeps(const QRect &clip) { return clip.width() <= 0xFFFF; }
 
-    UnionCoverRecorder(UnionCover &cover, const QRect &clip, int imageWidth, std::vector<uint32_t> &rows,
-                       std::vector<UnionCover::Run> &runs)
+    CoverRecorder(SweptRuns<Run> &cover, const QRect &clip, int imageWidth, std::vector<uint32_t> &rows,
+                  std::vector<Run> &runs)
         : cover_(cover), clip_(clip), imageWidth_(imageWidth), rowStarts_(rows), runs_(runs)
     {
         rowStarts_.assign(static_cast<size_t>(clip.height()) + 1, 0);
         runs_.clear();
     }
 
-    // The runs from now on belong to scene row y (rows come in order).
-    void StartRow(int y)
+    void StartRow(int y) override
     {
         const auto row = static_cast<size_t>(y - clip_.top());
         std::fill(rowStarts_.begin() + static_cast<ptrdiff_t>(nextRow_), rowStarts_.begin() + static_cast<ptrdiff_t>(row + 1),
@@ -662,49 +677,66 @@ public:
         nextRow_ = row + 1;
     }
 
-    void Add(int begin, int end, float coverage)
+    void Add(int begin, int end, float coverage, int32_t style, uint16_t samples, bool direct) override
     {
         // Runs past what the budget can hold are not gathered: the cover could not be kept.
         if (runs_.size() < kMostRuns) {
-            runs_.push_back({static_cast<uint16_t>(begin - clip_.left()), static_cast<uint16_t>(end - begin), coverage});
+            runs_.push_back(Made(static_cast<uint16_t>(begin - clip_.left()), static_cast<uint16_t>(end - begin), coverage,
+                                 style, samples, direct));
         } else {
             refused_ = true;
         }
     }
 
-    // Moves the runs into the cover; it stays empty where the budget has no room for them.
-    void Finish()
+    // Moves the runs into the cover, with the columns the sweep spanned, how it used partial
+    // covers and its styles; it stays empty where the budget has no room for them.
+    void Finish(const QRect &columns, uint8_t use, size_t styles)
     {
         if (refused_) {
             return;
         }
         std::fill(rowStarts_.begin() + static_cast<ptrdiff_t>(nextRow_), rowStarts_.end(), Count());
         const size_t rowBytes = (rowStarts_.size() * sizeof(uint32_t) + 7) / 8 * 8;
-        CoverRoom room = CoverRoom::Take(rowBytes + runs_.size() * sizeof(UnionCover::Run));
+        CoverRoom room = CoverRoom::Take(rowBytes + runs_.size() * sizeof(Run));
         if (!room) {
             return;
         }
         std::memcpy(room.Data(), rowStarts_.data(), rowStarts_.size() * sizeof(uint32_t));
         if (!runs_.empty()) {
-            std::memcpy(room.Data() + rowBytes, runs_.data(), runs_.size() * sizeof(UnionCover::Run));
+            std::memcpy(room.Data() + rowBytes, runs_.data(), runs_.size() * sizeof(Run));
         }
         cover_.rowStarts_ = reinterpret_cast<const uint32_t *>(room.Data());
-        cover_.runs_ = reinterpret_cast<const UnionCover::Run *>(room.Data() + rowBytes);
+        cover_.runs_ = room.Data() + rowBytes;
         cover_.room_ = std::move(room);
         cover_.clip_ = clip_;
+        cover_.columns_ = columns;
         cover_.imageWidth_ = imageWidth_;
+        cover_.use_ = use;
+        cover_.styles_ = styles;
     }
 
 private:
-    static constexpr size_t kMostRuns = static_cast<size_t>(kMaxHeldCoverBytes) / sizeof(UnionCover::Run);
+    static constexpr size_t kMostRuns = static_cast<size_t>(kMaxHeldCoverBytes) / sizeof(Run);
+
+    static UnionRun Made(uint16_t from, uint16_t count, float coverage, int32_t, uint16_t, bool)
+        requires std::is_same_v<Run, UnionRun>
+    {
+        return {from, count, coverage};
+    }
+    static CompoundRun Made(uint16_t from, uint16_t count, float coverage, int32_t style, uint16_t samples, bool direct)
+        requires std::is_same_v<Run, CompoundRun>
+    {
+        return {from, count, coverage, samples,
+                static_cast<uint16_t>(static_cast<uint16_t>(style) | (direct ? CompoundRun::kDirect : 0))};
+    }
 
     uint32_t Count() const { return static_cast<uint32_t>(runs_.size()); }
 
-    UnionCover &cover_;
+    SweptRuns<Run> &cover_;
     QRect clip_;
     int imageWidth_;
     std::vector<uint32_t> &rowStarts_;
-    std::vector<UnionCover::Run> &runs_;
+    std::vector<Run> &runs_;
     size_t nextRow_ = 0;
     bool refused_ = false;
 };
@@ -716,7 +748,7 @@ namespace {
 class RowSweep {
 public:
     RowSweep(int columns, const QRect &clip, FillRule rule, const PartialRows &partial, PartialUse use,
-             Scratch &scratch, UnionCoverRecorder *recorder)
+             Scratch &scratch, SweepRecorder *recorder)
         : columns_(columns), clipLeft_(clip.left()), clipRight_(clip.right()), rule_(rule), partial_(partial),
           use_(use), cells_(scratch.cells), spare_(scratch.spareCells), sums_(scratch.sums),
           samples_(scratch.samples), recorder_(recorder)
@@ -789,11 +821,12 @@ public:
     {
         SortCells(cells_, spare_);
         pixels_ = pixels;
+        sources_ = &sources;
         direct_ = cells_.empty() || cells_.front().key >> 32 == cells_.back().key >> 32;
         size_t i = 0;
         while (i < cells_.size()) {
             const uint64_t style = cells_[i].key >> 32;
-            const CompoundSource &source = sources[style];
+            const auto source = static_cast<int32_t>(style);
             double acc = 0;
             double ramp = 0;
             int32_t ramps = 0;
@@ -834,6 +867,20 @@ public:
                 }
                 acc += ramp * (next - column - 1);
             }
+        }
+    }
+
+    // Paints the row again as a sweep through it did, with sources now: the runs [begin, end) it
+    // left (taken from columns starting at left).
+    void Replay(const CompoundRun *begin, const CompoundRun *end, int left, const std::vector<CompoundSource> &sources,
+                QRgb *pixels)
+    {
+        pixels_ = pixels;
+        sources_ = &sources;
+        direct_ = begin == end || (begin->style & CompoundRun::kDirect) != 0;
+        for (const CompoundRun *run = begin; run != end; ++run) {
+            const int from = left + run->from;
+            Add(from, from + run->count, run->coverage, run->style & ~CompoundRun::kDirect, run->samples);
         }
     }
 
@@ -975,9 +1022,9 @@ private:
         Push(column, sign, sign, style);
     }
 
-    // Coverage over columns [begin, end) of the row, within the clip, at the sample points
-    // samples in each.
-    void Add(int begin, int end, double coverage, const CompoundSource &source, uint16_t samples)
+    // Coverage of style over columns [begin, end) of the row, within the clip, at the sample
+    // points samples in each.
+    void Add(int begin, int end, double coverage, int32_t style, uint16_t samples)
     {
         begin = std::max(begin, clipLeft_);
         end = std::min(end, clipRight_ + 1);
@@ -986,8 +1033,9 @@ private:
         }
         const float f = static_cast<float>(coverage);
         if (recorder_ != nullptr) {
-            recorder_->Add(begin, end, f);
+            recorder_->Add(begin, end, f, style, samples, direct_);
         }
+        const CompoundSource &source = (*sources_)[static_cast<size_t>(style)];
         if (direct_ && source.image == nullptr && (use_ != PartialUse::Kept || f == 1)) {
             PaintSolidRun(pixels_ + begin, use_ != PartialUse::None ? marks_ + (begin - partialLeft_) : nullptr,
                           end - begin, f, source.color);
@@ -1053,8 +1101,9 @@ private:
     PartialPixel *entries_ = nullptr;
     int partialLeft_ = 0;
     QRgb *pixels_ = nullptr;   // the row's pixels
+    const std::vector<CompoundSource> *sources_ = nullptr;  // by style
     bool direct_ = false;      // one style in the row: drawn straight into pixels_
-    UnionCoverRecorder *recorder_ = nullptr;
+    SweepRecorder *recorder_ = nullptr;
 };
 
 }  // namespace
@@ -1072,26 +1121,50 @@ bool CompoundFillable(const QImage &image)
 
 namespace {
 
-// Fills what addPaths gives the line builder through world into the target, each style with its
-// source, by rule; the runs painted are taken down into cover where given (a union's fill).
-template <typename AddPaths>
-void Fill(const CompoundTarget &target, const std::vector<CompoundSource> &sources, const QTransform &world,
-          FillRule rule, RenderCounts &counts, const AddPaths &addPaths, UnionCover *cover = nullptr)
+// How a sweep of the target's clip by rule uses partial covers: they are kept by fills sampling
+// pixel areas, forgotten by unions.
+PartialUse PartialUseOf(const CompoundTarget &target, const QRect &clip, FillRule rule)
 {
+    return !target.partial.Holds(clip) ? PartialUse::None
+           : rule.evenOdd && rule.sampling == Sampling::Area && !target.forgetsPartial
+               ? PartialUse::Kept
+               : PartialUse::Forgotten;
+}
+
+// The room of this thread's scratch that a recorder of Run gathers its runs in.
+std::vector<UnionRun> &RunsRoom(Scratch &scratch, UnionRun *)
+{
+    return scratch.unionRuns;
+}
+
+std::vector<CompoundRun> &RunsRoom(Scratch &scratch, CompoundRun *)
+{
+    return scratch.compoundRuns;
+}
+
+// Fills what addPaths gives the line builder through world into the target, each style with its
+// source, by rule; the runs painted are taken down into cover where given.
+template <typename AddPaths, typename Cover = UnionCover>
+void Fill(const CompoundTarget &target, const std::vector<CompoundSource> &sources, const QTransform &world,
+          FillRule rule, RenderCounts &counts, const AddPaths &addPaths, Cover *cover = nullptr)
+{
+    using Run = typename Cover::Run;
     QImage &image = *target.image;
     const QRect clip = ClipInImage(target);
     if (cover != nullptr) {
-        *cover = UnionCover();
+        *cover = Cover();
     }
     if (clip.isEmpty() || !CompoundFillable(image) || !world.isAffine()) {
         return;
     }
     thread_local Scratch scratch;
-    std::optional<UnionCoverRecorder> recorder;
-    if (cover != nullptr && UnionCoverRecorder::Keeps(clip)) {
+    const PartialUse use = PartialUseOf(target, clip, rule);
+    std::optional<CoverRecorder<Run>> recorder;
+    if (cover != nullptr && CoverRecorder<Run>::Keeps(clip)) {
+        std::vector<Run> &runs = RunsRoom(scratch, static_cast<Run *>(nullptr));
         Trim(scratch.coverRows);
-        Trim(scratch.coverRuns);
-        recorder.emplace(*cover, clip, image.width(), scratch.coverRows, scratch.coverRuns);
+        Trim(runs);
+        recorder.emplace(*cover, clip, image.width(), scratch.coverRows, runs);
     }
     std::vector<Line> &lines = scratch.lines;
     Trim(lines);
@@ -1099,7 +1172,7 @@ void Fill(const CompoundTarget &target, const std::vector<CompoundSource> &sourc
     addPaths(builder);
     if (lines.empty()) {
         if (recorder) {
-            recorder->Finish();
+            recorder->Finish(clip, static_cast<uint8_t>(use), sources.size());
         }
         return;
     }
@@ -1125,11 +1198,6 @@ void Fill(const CompoundTarget &target, const std::vector<CompoundSource> &sourc
     const QRect columns(QPoint(clipLeft, clip.top()), QPoint(clipRight, clip.bottom()));
     const int firstRow = column(lines.front().y0 - kSubpixelsInt, clip.top(), clip.bottom());
     const int endRow = column(lowest + kSubpixelsInt, clip.top(), clip.bottom()) + 1;
-    // Partial covers are kept by fills sampling pixel areas, forgotten by unions.
-    const PartialUse use = !target.partial.Holds(clip) ? PartialUse::None
-                           : rule.evenOdd && rule.sampling == Sampling::Area && !target.forgetsPartial
-                               ? PartialUse::Kept
-                               : PartialUse::Forgotten;
     RowSweep sweep(image.width(), columns, rule, target.partial, use, scratch, recorder ? &*recorder : nullptr);
     std::vector<size_t> &active = scratch.active;
     Trim(active);
@@ -1158,7 +1226,7 @@ void Fill(const CompoundTarget &target, const std::vector<CompoundSource> &sourc
     counts.compoundLines += followed;
     counts.compoundCells += cells;
     if (recorder) {
-        recorder->Finish();
+        recorder->Finish(columns, static_cast<uint8_t>(use), sources.size());
     }
     Trim(scratch.cells);
     Trim(scratch.spareCells);
@@ -1171,16 +1239,60 @@ void Fill(const CompoundTarget &target, const std::vector<CompoundSource> &sourc
 void FillCompound(const CompoundTarget &target, const std::vector<const QPainterPath *> &paths,
                   const std::vector<CompoundSource> &sources, const QTransform &world, RenderCounts &counts)
 {
+    FillCompound(target, paths, sources, world, counts, nullptr);
+}
+
+void FillCompound(const CompoundTarget &target, const std::vector<const QPainterPath *> &paths,
+                  const std::vector<CompoundSource> &sources, const QTransform &world, RenderCounts &counts,
+                  CompoundCover *cover)
+{
     if (paths.size() != sources.size()) {
         return;
     }
-    Fill(target, sources, world, FillRule(), counts, [&paths](LineBuilder &builder) {
-        for (size_t s = 0; s < paths.size(); ++s) {
-            if (paths[s] != nullptr && !paths[s]->isEmpty()) {
-                builder.AddPath(*paths[s], static_cast<int32_t>(s));
+    if (cover != nullptr && paths.size() > static_cast<size_t>(CompoundRun::kMostStyles)) {
+        *cover = CompoundCover();
+        cover = nullptr;  // its styles do not fit a run
+    }
+    Fill(
+        target, sources, world, FillRule(), counts,
+        [&paths](LineBuilder &builder) {
+            for (size_t s = 0; s < paths.size(); ++s) {
+                if (paths[s] != nullptr && !paths[s]->isEmpty()) {
+                    builder.AddPath(*paths[s], static_cast<int32_t>(s));
+                }
             }
+        },
+        cover);
+}
+
+bool RefillCompound(const CompoundTarget &target, const CompoundCover &cover, const std::vector<CompoundSource> &sources,
+                    RenderCounts &counts)
+{
+    QImage &image = *target.image;
+    const QRect clip = ClipInImage(target);
+    if (clip.isEmpty()) {
+        return true;
+    }
+    const PartialUse use = PartialUseOf(target, clip, FillRule());
+    if (!CompoundFillable(image) || image.width() != cover.ImageWidth() || clip != cover.Clip() ||
+        static_cast<uint8_t>(use) != cover.PartialCoversUsed() || sources.size() != cover.Styles()) {
+        return false;
+    }
+    thread_local Scratch scratch;
+    RowSweep sweep(image.width(), cover.Columns(), FillRule(), target.partial, use, scratch, nullptr);
+    for (int y = clip.top(); y <= clip.bottom(); ++y) {
+        const CompoundRun *begin = cover.RowBegin(y);
+        const CompoundRun *end = cover.RowEnd(y);
+        if (begin != end) {  // a row the fill left as it was is left so again
+            sweep.Reset(y);
+            sweep.Replay(begin, end, clip.left(), sources, reinterpret_cast<QRgb *>(image.scanLine(y - target.imageTop)));
+            sweep.Blend();
         }
-    });
+    }
+    Trim(scratch.sums);
+    Trim(scratch.samples);
+    ++counts.fillsRefilled;
+    return true;
 }
 
 void FillUnion(const CompoundTarget &target, const QPainterPath &path, QRgb color, const QTransform &world,

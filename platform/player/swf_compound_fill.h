@@ -16,6 +16,7 @@
 #include "platform/player/swf_partial_cover.h"
 #include "platform/player/swf_render_counts.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -64,37 +65,92 @@ void FillCompound(const CompoundTarget &target, const std::vector<const QPainter
 // covered (a centre on an edge belongs to the region right of or below the edge).
 enum class Sampling { Area, Centre };
 
-// What a union's fill left in the pixels of its clip, to fill it again in any colour without
-// following its lines: each row's runs of pixels of one coverage, in room of the cover budget
-// (swf_cover_room.h). A pixel's coverage depends on the geometry alone, so the runs hold for any
-// part of the clip.
-class UnionCover {
+// What a sweep painted in the pixels of its clip, row by row, to paint it again without following
+// its edges: each row's runs of pixels painted alike, in room of the cover budget
+// (swf_cover_room.h). What a sweep paints where depends on its geometry alone, not on the pixels
+// below or the colours it paints, so the runs hold for other colours.
+class SweptCover {
 public:
-    // Pixels of the run from column clip.left() + from on.
-    struct Run {
-        uint16_t from = 0;
-        uint16_t count = 0;
-        float coverage = 0;
-    };
+    virtual ~SweptCover() = default;
 
-    // The scene pixels the fill was clipped to, in an image this wide.
+    // The scene pixels the sweep was clipped to, in an image this wide.
     const QRect &Clip() const { return clip_; }
     int ImageWidth() const { return imageWidth_; }
-    // The runs of scene row y (a row of the clip).
-    const Run *RowBegin(int y) const { return runs_ + rowStarts_[static_cast<size_t>(y - clip_.top())]; }
-    const Run *RowEnd(int y) const { return runs_ + rowStarts_[static_cast<size_t>(y - clip_.top()) + 1]; }
+    // The columns the sweep spanned (within the clip), how it used partial covers and the styles
+    // it was given.
+    const QRect &Columns() const { return columns_; }
+    uint8_t PartialCoversUsed() const { return use_; }
+    size_t Styles() const { return styles_; }
     // The bytes it takes of the cover budget.
     size_t HeldBytes() const { return room_.Size(); }
 
-private:
-    friend class UnionCoverRecorder;
+protected:
+    template <typename>
+    friend class CoverRecorder;
+
+    // Where the runs of scene row y (a row of the clip) begin and end, counted in runs.
+    uint32_t RowStart(int y) const { return rowStarts_[static_cast<size_t>(y - clip_.top())]; }
+    uint32_t RowStop(int y) const { return rowStarts_[static_cast<size_t>(y - clip_.top()) + 1]; }
 
     QRect clip_;
+    QRect columns_;
     int imageWidth_ = 0;
+    uint8_t use_ = 0;
+    size_t styles_ = 0;
     CoverRoom room_;
     const uint32_t *rowStarts_ = nullptr;  // clip height + 1 entries
-    const Run *runs_ = nullptr;
+    const std::byte *runs_ = nullptr;
 };
+
+// A SweptCover of runs of type Run, whose pixels are the run's count from column
+// clip.left() + from on.
+template <typename RunT>
+class SweptRuns : public SweptCover {
+public:
+    using Run = RunT;
+
+    const Run *RowBegin(int y) const { return reinterpret_cast<const Run *>(runs_) + RowStart(y); }
+    const Run *RowEnd(int y) const { return reinterpret_cast<const Run *>(runs_) + RowStop(y); }
+};
+
+// A run of a union's fill: pixels of one coverage.
+struct UnionRun {
+    uint16_t from = 0;
+    uint16_t count = 0;
+    float coverage = 0;
+};
+
+// A run of fills drawn together (FillCompound): pixels one style covers alike, at the same sample
+// points. Whether the run's row was painted straight into its pixels (one style in it) is kept in
+// the style's top bit.
+struct CompoundRun {
+    static constexpr uint16_t kDirect = 0x8000;
+    static constexpr int32_t kMostStyles = kDirect;
+
+    uint16_t from = 0;
+    uint16_t count = 0;
+    float coverage = 0;
+    uint16_t samples = 0;
+    uint16_t style = 0;
+};
+
+// What a union's fill left (FillUnion) and what fills drawn together left (FillCompound).
+using UnionCover = SweptRuns<UnionRun>;
+using CompoundCover = SweptRuns<CompoundRun>;
+
+// Fills each even-odd path through world into the target as FillCompound does, and where cover
+// is given it receives what the fill left, unless the clip is too wide to be kept, the paths are
+// too many or the cover budget has no room (then it is left empty, with no clip).
+void FillCompound(const CompoundTarget &target, const std::vector<const QPainterPath *> &paths,
+                  const std::vector<CompoundSource> &sources, const QTransform &world, RenderCounts &counts,
+                  CompoundCover *cover);
+
+// Fills the target again as the fill that left cover did, each style with its source now: the
+// pixels are those FillCompound gives them through the same world. False (nothing drawn) when
+// the target's clip is not the cover's, its image of another width or its partial covers used
+// otherwise, or a style has no source.
+bool RefillCompound(const CompoundTarget &target, const CompoundCover &cover, const std::vector<CompoundSource> &sources,
+                    RenderCounts &counts);
 
 // Fills path through world into the target with a premultiplied colour, by the nonzero rule over
 // its contours as they run: the region is the union of the pieces the contours go round (as a

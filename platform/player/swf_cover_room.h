@@ -1,6 +1,7 @@
-// Room for what the fills of line outlines left (UnionCover), in pages mapped for it alone.
-// Covers are kept a while, replaced one by one and given back together when the window is idle;
-// taken from the heap they would leave it in holes that the idle release cannot give back.
+// Room for what the fills of line outlines and of groups left (SweptCover), in pages mapped for
+// it alone. Covers are kept a while, replaced one by one and given back together when the view
+// they were drawn through is left; taken from the heap they would leave it in holes that the idle
+// release cannot give back.
 // Internal to the player.
 #pragma once
 
@@ -11,8 +12,9 @@
 namespace platform::swf {
 
 // What all covers kept together may take, in every loaded movie, counted in the pages mapped
-// for them: about 8 bytes a run of pixels of one coverage, about one a pixel of each line's
-// edge per row it crosses. A drawing of 10,000 paths in a maximised window takes about 12 MB.
+// for them: 8 bytes a run of a line's pixels of one coverage (about one a pixel of each line's
+// edge per row it crosses), 12 a run of a fill's. A drawing of 10,000 paths in a maximised window
+// takes about 19 MB.
 constexpr int64_t kMaxHeldCoverBytes = 24 << 20;
 
 class CoverBlock;

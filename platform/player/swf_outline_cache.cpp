@@ -65,13 +65,13 @@ void OutlineCache::Drop()
     kept_ = CompactPaths();
 }
 
-std::shared_ptr<const UnionCover> OutlineCache::CoverOf(size_t line, const CoverKey &key, const QRect &clip,
-                                                        int imageWidth, uint64_t render)
+std::shared_ptr<const SweptCover> OutlineCache::FindCover(size_t slot, const CoverKey &key, const QRect &clip,
+                                                          bool sameClip, int imageWidth, uint64_t render)
 {
     const std::lock_guard<std::mutex> hold(lock_);
     const auto found = std::find_if(covers_.begin(), covers_.end(), [&](const KeptCover &kept) {
-        return kept.line == line && kept.key == key && kept.cover->ImageWidth() == imageWidth &&
-               kept.cover->Clip().contains(clip);
+        return kept.line == slot && kept.key == key && kept.cover->ImageWidth() == imageWidth &&
+               (sameClip ? kept.cover->Clip() == clip : kept.cover->Clip().contains(clip));
     });
     if (found == covers_.end()) {
         return nullptr;
@@ -107,34 +107,34 @@ void OutlineCache::ReleaseCoversUsedBefore(uint64_t render)
     }
 }
 
-void OutlineCache::KeepCover(size_t line, const CoverKey &key, std::shared_ptr<const UnionCover> cover,
+void OutlineCache::KeepCover(size_t slot, const CoverKey &key, std::shared_ptr<const SweptCover> cover,
                              uint64_t render)
 {
-    if (KeepCoverLocked(line, key, std::move(cover), render)) {
+    if (KeepCoverLocked(slot, key, std::move(cover), render)) {
         Register();
     }
 }
 
-bool OutlineCache::KeepCoverLocked(size_t line, const CoverKey &key, std::shared_ptr<const UnionCover> cover,
+bool OutlineCache::KeepCoverLocked(size_t slot, const CoverKey &key, std::shared_ptr<const SweptCover> cover,
                                    uint64_t render)
 {
     const std::lock_guard<std::mutex> hold(lock_);
-    size_t ofLine = 0;
+    size_t ofSlot = 0;
     auto dropped = [&](const KeptCover &kept) {
-        if (kept.line != line) {
+        if (kept.line != slot) {
             return false;
         }
         const bool held = kept.key == key && cover->Clip().contains(kept.cover->Clip());
         const bool movedFrom = !kept.key.SameWorld(key) && kept.used != render;
-        ofLine += held || movedFrom ? 0 : 1;
+        ofSlot += held || movedFrom ? 0 : 1;
         return held || movedFrom;
     };
     covers_.erase(std::remove_if(covers_.begin(), covers_.end(), dropped), covers_.end());
-    if (ofLine >= kCoversPerLine) {
+    if (ofSlot >= kCoversPerLine) {
         covers_.erase(std::find_if(covers_.begin(), covers_.end(),
-                                   [line](const KeptCover &kept) { return kept.line == line; }));
+                                   [slot](const KeptCover &kept) { return kept.line == slot; }));
     }
-    covers_.push_back({line, key, std::move(cover), render});
+    covers_.push_back({slot, key, std::move(cover), render});
     return !std::exchange(registered_, true);
 }
 

@@ -84,16 +84,25 @@ public:
     // The bytes held for the outlines, kept ones included (those charged to the budget).
     size_t HeldBytes() const;
 
-    // What a fill of line (a line style) as key tells left in a clip holding clip in an image of
-    // that width; null when none is kept. One found is used in render (a count telling renders
-    // apart) and kept longest of the line's.
-    std::shared_ptr<const UnionCover> CoverOf(size_t line, const CoverKey &key, const QRect &clip, int imageWidth,
-                                              uint64_t render);
-    // Keeps what a fill of line as key in render left (in room of the cover budget,
-    // swf_cover_room.h). It takes the place of the line's covers it holds, of those through
-    // another placement not used in this render (the line moved: they would only take room from
-    // the covers of lines drawn), and of the one least lately used beyond kCoversPerLine.
-    void KeepCover(size_t line, const CoverKey &key, std::shared_ptr<const UnionCover> cover, uint64_t render);
+    // Covers are kept by slot: a line's by its line style, what the group's fills drawn together
+    // left (a CompoundCover) in kFillsSlot.
+    static constexpr size_t kFillsSlot = SIZE_MAX;
+
+    // What a fill of slot as key tells left in a clip holding clip (exactly clip, for the
+    // fills) in an image of that width; null when none is kept. One found is used in render (a
+    // count telling renders apart) and kept longest of the slot's.
+    template <typename Cover>
+    std::shared_ptr<const Cover> CoverOf(size_t slot, const CoverKey &key, const QRect &clip, int imageWidth,
+                                         uint64_t render)
+    {
+        return std::dynamic_pointer_cast<const Cover>(
+            FindCover(slot, key, clip, slot == kFillsSlot, imageWidth, render));
+    }
+    // Keeps what a fill of slot as key in render left (in room of the cover budget,
+    // swf_cover_room.h). It takes the place of the slot's covers it holds, of those through
+    // another placement not used in this render (the group moved: they would only take room from
+    // the covers of what is drawn), and of the one least lately used beyond kCoversPerLine.
+    void KeepCover(size_t slot, const CoverKey &key, std::shared_ptr<const SweptCover> cover, uint64_t render);
     // Gives back, in every cache, the covers last used before render: for a render that finds
     // the cover budget taken (those neither it nor the render before used), and for a player
     // left idle (those not used through the view it shows).
@@ -105,18 +114,21 @@ private:
     static constexpr size_t kCoversPerLine = 16;
 
     struct KeptCover {
-        size_t line = 0;
+        size_t line = 0;  // the slot
         CoverKey key;
-        std::shared_ptr<const UnionCover> cover;
+        std::shared_ptr<const SweptCover> cover;
         uint64_t used = 0;  // the render that made or last used it
     };
+
+    std::shared_ptr<const SweptCover> FindCover(size_t slot, const CoverKey &key, const QRect &clip, bool sameClip,
+                                                int imageWidth, uint64_t render);
 
     bool ReadiedLocked(double scale) const;
     void Drop();
     // Tells ReleaseCoversUsedBefore of a cache keeping covers (called without lock_ held).
     void Register();
     // KeepCover under the lock; whether the cache is to be registered.
-    bool KeepCoverLocked(size_t line, const CoverKey &key, std::shared_ptr<const UnionCover> cover, uint64_t render);
+    bool KeepCoverLocked(size_t slot, const CoverKey &key, std::shared_ptr<const SweptCover> cover, uint64_t render);
 
     mutable std::mutex lock_;
     CompactPaths kept_;

@@ -21,6 +21,7 @@ struct RenderCounts {
     int64_t compoundCells = 0;         // pixel cells made from those lines
     int64_t lineElementsSearched = 0;  // elements of lines looked at for their parts near a band
     int64_t unionsRefilled = 0;        // line outlines filled again from what their last fill left
+    int64_t fillsRefilled = 0;         // groups' fills drawn together again from what they last left
 
     RenderCounts &operator+=(const RenderCounts &other)
     {
@@ -33,6 +34,7 @@ struct RenderCounts {
         compoundCells += other.compoundCells;
         lineElementsSearched += other.lineElementsSearched;
         unionsRefilled += other.unionsRefilled;
+        fillsRefilled += other.fillsRefilled;
         return *this;
     }
 };

@@ -31,7 +31,7 @@ namespace platform {
 namespace {
 
 std::atomic<bool> hiddenGroupsDrawn{false};
-std::atomic<bool> lineCoversKept{true};
+std::atomic<bool> coversKept{true};
 
 }  // namespace
 
@@ -40,9 +40,9 @@ void DrawHiddenGroupsForTest(bool drawn)
     hiddenGroupsDrawn.store(drawn, std::memory_order_relaxed);
 }
 
-void KeepLineCoversForTest(bool kept)
+void KeepCoversForTest(bool kept)
 {
-    lineCoversKept.store(kept, std::memory_order_relaxed);
+    coversKept.store(kept, std::memory_order_relaxed);
 }
 
 }  // namespace platform
@@ -51,9 +51,9 @@ namespace platform::swf {
 
 namespace {
 
-bool LineCoversKept()
+bool CoversKept()
 {
-    return lineCoversKept.load(std::memory_order_relaxed);
+    return coversKept.load(std::memory_order_relaxed);
 }
 
 bool SkipsHiddenGroups()
@@ -658,7 +658,6 @@ private:
             if (group.FillEmpty(i)) {
                 continue;
             }
-            paths[i] = &group.FillPath(i, made_);
             const FillStyle &style = group.fills[i];
             if (style.kind == FillKind::Solid) {
                 sources[i].color = qPremultiply(cx.Apply(style.color));
@@ -673,7 +672,31 @@ private:
         // there: the fills need not keep it.
         CompoundTarget fillTarget = *target;
         fillTarget.forgetsPartial = HasLines(group);
-        FillCompound(fillTarget, paths, sources, draw.world, counts_);
+        // Drawn through the same place into the same clip before, the fills are drawn again from
+        // what they left there, in their styles now, without their paths.
+        const bool covers = keepsCovers_ && group.outlines;
+        const CoverKey coverKey{draw.world};
+        if (covers) {
+            const std::shared_ptr<const CompoundCover> cover = group.outlines->CoverOf<CompoundCover>(
+                OutlineCache::kFillsSlot, coverKey, ClipInImage(fillTarget), image->width(), render_);
+            if (cover && RefillCompound(fillTarget, *cover, sources, counts_)) {
+                images.clear();
+                sourcePixels_.Finish();
+                return true;
+            }
+        }
+        for (size_t i = 0; i < fills; ++i) {
+            paths[i] = group.FillEmpty(i) ? nullptr : &group.FillPath(i, made_);
+        }
+        if (covers && CoverRoom::Left()) {
+            auto cover = std::make_shared<CompoundCover>();
+            FillCompound(fillTarget, paths, sources, draw.world, counts_, cover.get());
+            if (!cover->Clip().isEmpty()) {
+                group.outlines->KeepCover(OutlineCache::kFillsSlot, coverKey, std::move(cover), render_);
+            }
+        } else {
+            FillCompound(fillTarget, paths, sources, draw.world, counts_);
+        }
         images.clear();
         sourcePixels_.Finish();
         return true;
@@ -846,7 +869,7 @@ private:
                            QRgb color)
     {
         const std::shared_ptr<const UnionCover> cover =
-            group.outlines->CoverOf(index, key, ClipInImage(target), target.image->width(), render_);
+            group.outlines->CoverOf<UnionCover>(index, key, ClipInImage(target), target.image->width(), render_);
         return cover && RefillUnion(target, *cover, color, counts_);
     }
 
@@ -1242,7 +1265,7 @@ void RenderDisplayList(const PictureSetup &setup, QImage &target, const QRect &c
     std::vector<Readying> readying;
     Scene scene = BuildScene(movie, list, area, drawn, range, readying);
     scene.render = ++rendersCounted;
-    scene.keepsCovers = scene.groups.size() <= kMostGroupsKeepingCovers && LineCoversKept();
+    scene.keepsCovers = scene.groups.size() <= kMostGroupsKeepingCovers && CoversKept();
     if (scene.keepsCovers && !CoverRoom::Left()) {
         OutlineCache::ReleaseCoversUsedBefore(scene.render - 1);
     }

@@ -155,19 +155,20 @@ TEST_F(CanvasRedrawOnWorker, MovedUndoneRedoneAndRecolouredPathsShowAsAWholeRend
     ExpectAWholeRenderOnceDrawn("all moved again");
     // Every path recoloured and back, its units encoded on threads over the records written last
     // and its groups read in parts over the paths kept: the same picture as drawn from nothing.
-    // The undo repaints every path where the recolour did: their outlines are filled again from
-    // what the recolour's fills left.
+    // The undo repaints every path where the recolour did: their outlines and fills are drawn
+    // again from what the recolour's fills left.
     movie::Writer().UnitsPerThread = 1;
     platform::SetShapeGroupsPerPartForTest(1);
     Key(Qt::Key_A, Qt::ControlModifier);
     PickColor(0x3366CC, Qt::RightButton);
     ExpectAWholeRenderOnceDrawn("all recoloured");
     EXPECT_EQ(PixelAt(AtPixel(207, 134)), 0x3366CCu);
-    const int64_t refilled = window->ShockwaveFlash1.Stats().unionsRefilled;
+    const platform::PlayerStats beforeUndo = window->ShockwaveFlash1.Stats();
     Undo(true);
     ExpectAWholeRenderOnceDrawn("recolour undone");
     EXPECT_EQ(PixelAt(AtPixel(207, 134)), 0x66FF99u);
-    EXPECT_GE(window->ShockwaveFlash1.Stats().unionsRefilled, refilled + 5);
+    EXPECT_GE(window->ShockwaveFlash1.Stats().unionsRefilled, beforeUndo.unionsRefilled + 5);
+    EXPECT_GE(window->ShockwaveFlash1.Stats().fillsRefilled, beforeUndo.fillsRefilled + 5);
     // Redone and undone once more while the worker is held: the picture shown before each step
     // shows at once, exact.
     HoldWorker();

@@ -131,10 +131,7 @@ TEST(PlayerBudgets, GroupsReadiedTogetherStayWithinTheBudgetAndDrawAlikeWhetherK
 {
     using platform::swf::kMaxHeldOutlineBytes;
     // Lines drawn again are outlined and filled, not filled from what their last fill left.
-    struct CoversOff {
-        CoversOff() { platform::KeepLineCoversForTest(false); }
-        ~CoversOff() { platform::KeepLineCoversForTest(true); }
-    } coversOff;
+    const CoversOff coversOff;
     // Groups whose outlines are together 1.6 times what the budget holds when kept, readied on
     // several threads at once: each group's line goes back and forth as often as keeps them
     // within the grid's 1,024 cells.
@@ -763,15 +760,15 @@ TEST(PlayerBudgets, ACoverGoesWhenItsLineMovesOrNoRecentRenderUsedIt)
     auto other = std::make_shared<OutlineCache>();
     cache->KeepCover(0, here, coverThrough(here.world), 1);
     other->KeepCover(0, here, coverThrough(here.world), 1);
-    EXPECT_TRUE(cache->CoverOf(0, here, image.rect(), image.width(), 2));
+    EXPECT_TRUE(cache->CoverOf<UnionCover>(0, here, image.rect(), image.width(), 2));
     // Moved in render 3, after render 2 used it: the cover through the old place goes.
     cache->KeepCover(0, moved, coverThrough(moved.world), 3);
-    EXPECT_FALSE(cache->CoverOf(0, here, image.rect(), image.width(), 3));
-    EXPECT_TRUE(cache->CoverOf(0, moved, image.rect(), image.width(), 3));
+    EXPECT_FALSE(cache->CoverOf<UnionCover>(0, here, image.rect(), image.width(), 3));
+    EXPECT_TRUE(cache->CoverOf<UnionCover>(0, moved, image.rect(), image.width(), 3));
     // The budget taken at render 4: the cover render 3 used stays, the one unused since render 1 goes.
     OutlineCache::ReleaseCoversUsedBefore(3);
-    EXPECT_TRUE(cache->CoverOf(0, moved, image.rect(), image.width(), 4));
-    EXPECT_FALSE(other->CoverOf(0, here, image.rect(), image.width(), 4));
+    EXPECT_TRUE(cache->CoverOf<UnionCover>(0, moved, image.rect(), image.width(), 4));
+    EXPECT_FALSE(other->CoverOf<UnionCover>(0, here, image.rect(), image.width(), 4));
     // A cache let go while it keeps covers is forgotten by the next look at them all.
     cache.reset();
     OutlineCache::ReleaseCoversUsedBefore(9);

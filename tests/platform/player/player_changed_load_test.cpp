@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <random>
+#include <string_view>
 #include <unordered_map>
 
 using namespace swftest;
@@ -316,10 +317,10 @@ TEST(ChangedLoads, ManyPiecesRecolouredAgainAndAgainShowWhatAFreshPlayerShows)
 }
 
 // Wide lines given other colours (opaque, then translucent) are filled from what their last fill
-// left, the whole picture and a part repainted around a moved piece alike, with the pixels a
-// fresh player draws; so is the view scrolled by a quarter pixel, where most lines keep their
-// device areas but none what their fill left. Left idle, the player keeps only what they left
-// through the view it shows.
+// left, and anti-aliased fills given other colours from what theirs left, the whole picture and a
+// part repainted around a moved piece alike, with the pixels a fresh player draws; so is the view
+// scrolled by a quarter pixel, where most lines keep their device areas but none what their fill
+// left. Left idle, the player keeps only what they left through the view it shows.
 TEST(ChangedLoads, LinesRecolouredAreFilledAgainFromWhatTheirLastFillLeft)
 {
     Drawing drawing = BaseDrawing();
@@ -338,10 +339,13 @@ TEST(ChangedLoads, LinesRecolouredAreFilledAgainFromWhatTheirLastFillLeft)
                 piece.line = line;
                 piece.fill ^= 0x00FF0000u;
             }
-            const int64_t refilled = player.Stats().unionsRefilled;
+            const platform::PlayerStats before = player.Stats();
             player.SetMovieBytes("canvas", shown.Bytes());
             EXPECT_EQ(Shown(player), Fresh(shown.Bytes(), quality)) << std::hex << line;
-            EXPECT_GT(player.Stats().unionsRefilled, refilled) << std::hex << line;
+            EXPECT_GT(player.Stats().unionsRefilled, before.unionsRefilled) << std::hex << line;
+            if (std::string_view(quality) != "low") {  // fills drawn together, anti-aliased
+                EXPECT_GT(player.Stats().fillsRefilled, before.fillsRefilled) << std::hex << line;
+            }
         }
         shown.pieces[kPieces / 2].x += Px(9);
         int64_t refilled = player.Stats().unionsRefilled;
@@ -363,13 +367,12 @@ TEST(ChangedLoads, LinesRecolouredAreFilledAgainFromWhatTheirLastFillLeft)
             const QRectF area(origin, QSizeF(Px(kSize), Px(kSize)));
             QImage scrolled(kSize, kSize, QImage::Format_RGB32);
             player.Render(scrolled, scrolled.rect(), area);
-            platform::KeepLineCoversForTest(false);
+            const CoversOff coversOff;
             QImage fresh(kSize, kSize, QImage::Format_RGB32);
             platform::MoviePlayer other;
             other.SetQuality2(quality);
             other.SetMovieBytes("canvas", shown.Bytes());
             other.Render(fresh, fresh.rect(), area);
-            platform::KeepLineCoversForTest(true);
             return scrolled == fresh;
         };
         // Left idle, the player keeps what the fills through the view it shows left.

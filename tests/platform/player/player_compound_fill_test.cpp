@@ -307,6 +307,102 @@ TEST(UnionCovers, ACoverFillsItsUnionAgainAsFillingItDoes)
     EXPECT_TRUE(tooWideCover.Clip().isEmpty());
 }
 
+// What fills drawn together left draws them again as drawing them does, with other sources (a
+// solid turned translucent, a colour turned into an image and back), in rows of one style and
+// rows where two share pixels, with and without partial covers: the same pixels, and partial
+// covers that a later fill finds as it finds those of a fresh fill. A cover draws no other clip,
+// no image of another width, no target using partial covers otherwise and no other styles.
+TEST(CompoundCovers, ACoverFillsItsStylesAgainAsFillingThemDoes)
+{
+    QPainterPath square;
+    square.addRect(QRectF(4.3, 5.2, 30.5, 40.1));
+    QPainterPath ellipse;
+    ellipse.addEllipse(QPointF(38.6, 31.2), 18.3, 22.7);
+    // Fills before and after them, across both their edges.
+    QPainterPath earlier;
+    earlier.addEllipse(QPointF(21.4, 41.3), 19.6, 12.2);
+    QPainterPath later;
+    later.addEllipse(QPointF(33.7, 27.5), 9.2, 24.6);
+    const QTransform world = QTransform::fromScale(1.04, 0.97) * QTransform::fromTranslate(0.4, 1.3);
+    const QRect whole(0, 0, 64, 70);
+    auto background = [](int width = 64) {
+        QImage image(width, 70, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                image.setPixel(x, y, qRgba(x * 4 % 256, y * 3, (x + y) * 2 % 256, 255));
+            }
+        }
+        return image;
+    };
+    QImage stripes(64, 70, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < stripes.height(); ++y) {
+        for (int x = 0; x < stripes.width(); ++x) {
+            stripes.setPixel(x, y, qPremultiply(qRgba(x * 3, 200 - y, 90, 120 + x)));
+        }
+    }
+    const std::vector<const QPainterPath *> paths{&square, &ellipse};
+    const std::vector<CompoundSource> drawn{CompoundSource{0xFF000000u}, CompoundSource{0xFFFFFFFFu}};
+    const std::vector<std::vector<CompoundSource>> redrawn{
+        {CompoundSource{qPremultiply(0x80C04020u)}, CompoundSource{0xFF2060C0u}},
+        {CompoundSource{0, &stripes, QPoint(0, 0)}, CompoundSource{qPremultiply(0x40FFFF00u)}},
+        {CompoundSource{0xFF30A050u}, CompoundSource{0, &stripes, QPoint(2, -3)}},
+    };
+    RenderCounts counts;
+    for (const bool partial : {false, true}) {
+        SCOPED_TRACE(partial ? "partial covers kept" : "no partial covers");
+        PartCover firstMarks(whole);
+        QImage first = background();
+        CompoundCover cover;
+        FillCompound({&first, 0, whole, partial ? firstMarks.Rows() : PartialRows()}, paths, drawn, world, counts,
+                     &cover);
+        ASSERT_EQ(cover.Clip(), whole);
+        for (size_t i = 0; i < redrawn.size(); ++i) {
+            PartCover refilledMarks(whole);
+            PartCover filledMarks(whole);
+            QImage refilled = background();
+            QImage filled = background();
+            const CompoundTarget refilledTarget{&refilled, 0, whole, partial ? refilledMarks.Rows() : PartialRows()};
+            const CompoundTarget filledTarget{&filled, 0, whole, partial ? filledMarks.Rows() : PartialRows()};
+            // Over what an earlier fill left partly covered.
+            for (const CompoundTarget &target : {refilledTarget, filledTarget}) {
+                FillCompound(target, {&earlier}, {CompoundSource{qPremultiply(0xC0E0A010u)}}, world, counts);
+            }
+            ASSERT_TRUE(RefillCompound(refilledTarget, cover, redrawn[i], counts)) << i;
+            FillCompound(filledTarget, paths, redrawn[i], world, counts);
+            EXPECT_EQ(refilled, filled) << i;
+            EXPECT_NE(refilled, background()) << i;
+            // A later fill over each takes what they left partly covered alike.
+            FillCompound(refilledTarget, {&later}, {CompoundSource{qPremultiply(0xA0102030u)}}, world, counts);
+            FillCompound(filledTarget, {&later}, {CompoundSource{qPremultiply(0xA0102030u)}}, world, counts);
+            EXPECT_EQ(refilled, filled) << i << ", with a fill over it";
+        }
+    }
+
+    CompoundCover cover;
+    QImage first = background();
+    FillCompound({&first, 0, whole}, paths, drawn, world, counts, &cover);
+    const struct {
+        const char *name;
+        int width;
+        QRect clip;
+        bool partial;
+        size_t styles;
+    } refused[] = {
+        {"a part of the clip", 64, QRect(10, 10, 30, 30), false, 2},
+        {"another image width", 65, whole, false, 2},
+        {"partial covers used", 64, whole, true, 2},
+        {"another style count", 64, whole, false, 3},
+    };
+    for (const auto &c : refused) {
+        PartCover marks(whole);
+        QImage image = background(c.width);
+        const std::vector<CompoundSource> sources(c.styles, CompoundSource{0xFF2060C0u});
+        EXPECT_FALSE(RefillCompound({&image, 0, c.clip, c.partial ? marks.Rows() : PartialRows()}, cover, sources, counts))
+            << c.name;
+        EXPECT_EQ(image, background(c.width)) << c.name;
+    }
+}
+
 // Room for covers is refused once the budget is taken, and comes back whole when the covers go.
 TEST(UnionCovers, RoomIsRefusedPastTheBudgetAndComesBackWithTheCovers)
 {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/player/movie_player.h"
+#include "platform/player/player_testing.h"
 #include "swf_builder.h"
 #include "tests/support/test_support.h"
 
@@ -14,6 +15,15 @@ namespace swftest {
 constexpr QRgb kWhite = 0xFFFFFFFF;
 constexpr QRgb kRed = 0xFFFF0000;
 constexpr QRgb kBlue = 0xFF0000FF;
+
+// While it lives, what fills left is neither kept nor used (KeepCoversForTest): every fill is
+// swept, so that the work a render does can be counted.
+struct CoversOff {
+    CoversOff() { platform::KeepCoversForTest(false); }
+    ~CoversOff() { platform::KeepCoversForTest(true); }
+    CoversOff(const CoversOff &) = delete;
+    CoversOff &operator=(const CoversOff &) = delete;
+};
 
 inline void Load(platform::MoviePlayer &player, const std::string &bytes, const std::string &name = "movie.swf")
 {

@@ -406,6 +406,7 @@ std::string Stack(int a, int b, uint32_t colour = 0x10E020FFu)
 TEST(WorkerPictures, EditsHighUpAfterOneNearTheBottomDrawOnlyTheBoxesFromThemUp)
 {
     AllOnWorker worker;
+    const CoversOff coversOff;  // the cells the fills make tell what is drawn
     Shown shown("high");
     shown.Show(Stack(-1, -1));
     shown.player.FinishPendingRender();
