@@ -148,7 +148,7 @@ void FillCompound(const CompoundTarget &target, const std::vector<const QPainter
 // Fills the target again as the fill that left cover did, each style with its source now: the
 // pixels are those FillCompound gives them through the same world. False (nothing drawn) when
 // the target's clip is not the cover's, its image of another width or its partial covers used
-// otherwise, or a style has no source.
+// otherwise, or the sources are not as many as the styles it was drawn with.
 bool RefillCompound(const CompoundTarget &target, const CompoundCover &cover, const std::vector<CompoundSource> &sources,
                     RenderCounts &counts);
 

@@ -70,7 +70,7 @@ std::shared_ptr<const SweptCover> OutlineCache::FindCover(size_t slot, const Cov
 {
     const std::lock_guard<std::mutex> hold(lock_);
     const auto found = std::find_if(covers_.begin(), covers_.end(), [&](const KeptCover &kept) {
-        return kept.line == slot && kept.key == key && kept.cover->ImageWidth() == imageWidth &&
+        return kept.slot == slot && kept.key == key && kept.cover->ImageWidth() == imageWidth &&
                (sameClip ? kept.cover->Clip() == clip : kept.cover->Clip().contains(clip));
     });
     if (found == covers_.end()) {
@@ -121,7 +121,7 @@ bool OutlineCache::KeepCoverLocked(size_t slot, const CoverKey &key, std::shared
     const std::lock_guard<std::mutex> hold(lock_);
     size_t ofSlot = 0;
     auto dropped = [&](const KeptCover &kept) {
-        if (kept.line != slot) {
+        if (kept.slot != slot) {
             return false;
         }
         const bool held = kept.key == key && cover->Clip().contains(kept.cover->Clip());
@@ -130,9 +130,9 @@ bool OutlineCache::KeepCoverLocked(size_t slot, const CoverKey &key, std::shared
         return held || movedFrom;
     };
     covers_.erase(std::remove_if(covers_.begin(), covers_.end(), dropped), covers_.end());
-    if (ofSlot >= kCoversPerLine) {
+    if (ofSlot >= kCoversPerSlot) {
         covers_.erase(std::find_if(covers_.begin(), covers_.end(),
-                                   [slot](const KeptCover &kept) { return kept.line == slot; }));
+                                   [slot](const KeptCover &kept) { return kept.slot == slot; }));
     }
     covers_.push_back({slot, key, std::move(cover), render});
     return !std::exchange(registered_, true);

@@ -101,7 +101,7 @@ public:
     // Keeps what a fill of slot as key in render left (in room of the cover budget,
     // swf_cover_room.h). It takes the place of the slot's covers it holds, of those through
     // another placement not used in this render (the group moved: they would only take room from
-    // the covers of what is drawn), and of the one least lately used beyond kCoversPerLine.
+    // the covers of what is drawn), and of the one least lately used beyond kCoversPerSlot.
     void KeepCover(size_t slot, const CoverKey &key, std::shared_ptr<const SweptCover> cover, uint64_t render);
     // Gives back, in every cache, the covers last used before render: for a render that finds
     // the cover budget taken (those neither it nor the render before used), and for a player
@@ -109,12 +109,12 @@ public:
     static void ReleaseCoversUsedBefore(uint64_t render);
 
 private:
-    // A line is drawn in a few parts of a picture (the bands it crosses, the parts of it other
-    // groups leave shown), at every place a drawing of the same paths is placed.
-    static constexpr size_t kCoversPerLine = 16;
+    // A line, or a group's fills, is drawn in a few parts of a picture (the bands it crosses, the
+    // parts of it other groups leave shown), at every place a drawing of the same paths is placed.
+    static constexpr size_t kCoversPerSlot = 16;
 
     struct KeptCover {
-        size_t line = 0;  // the slot
+        size_t slot = 0;
         CoverKey key;
         std::shared_ptr<const SweptCover> cover;
         uint64_t used = 0;  // the render that made or last used it

@@ -676,26 +676,20 @@ private:
         // what they left there, in their styles now, without their paths.
         const bool covers = keepsCovers_ && group.outlines;
         const CoverKey coverKey{draw.world};
+        std::shared_ptr<const CompoundCover> kept;
         if (covers) {
-            const std::shared_ptr<const CompoundCover> cover = group.outlines->CoverOf<CompoundCover>(
-                OutlineCache::kFillsSlot, coverKey, ClipInImage(fillTarget), image->width(), render_);
-            if (cover && RefillCompound(fillTarget, *cover, sources, counts_)) {
-                images.clear();
-                sourcePixels_.Finish();
-                return true;
+            kept = group.outlines->CoverOf<CompoundCover>(OutlineCache::kFillsSlot, coverKey, ClipInImage(fillTarget),
+                                                          image->width(), render_);
+        }
+        if (!kept || !RefillCompound(fillTarget, *kept, sources, counts_)) {
+            for (size_t i = 0; i < fills; ++i) {
+                paths[i] = group.FillEmpty(i) ? nullptr : &group.FillPath(i, made_);
             }
-        }
-        for (size_t i = 0; i < fills; ++i) {
-            paths[i] = group.FillEmpty(i) ? nullptr : &group.FillPath(i, made_);
-        }
-        if (covers && CoverRoom::Left()) {
-            auto cover = std::make_shared<CompoundCover>();
+            auto cover = covers && CoverRoom::Left() ? std::make_shared<CompoundCover>() : nullptr;
             FillCompound(fillTarget, paths, sources, draw.world, counts_, cover.get());
-            if (!cover->Clip().isEmpty()) {
+            if (cover && !cover->Clip().isEmpty()) {
                 group.outlines->KeepCover(OutlineCache::kFillsSlot, coverKey, std::move(cover), render_);
             }
-        } else {
-            FillCompound(fillTarget, paths, sources, draw.world, counts_);
         }
         images.clear();
         sourcePixels_.Finish();
@@ -955,14 +949,10 @@ private:
             }
         } else if (target || (target = CompoundTargetWithin(draw, within))) {
             const QRgb premultiplied = qPremultiply(cx.Apply(style.color));
-            if (coverKey && CoverRoom::Left()) {
-                auto cover = std::make_shared<UnionCover>();
-                FillUnion(*target, *outline, premultiplied, draw.world, sampling, counts_, cover.get());
-                if (!cover->Clip().isEmpty()) {
-                    group.outlines->KeepCover(index, *coverKey, std::move(cover), render_);
-                }
-            } else {
-                FillUnion(*target, *outline, premultiplied, draw.world, sampling, counts_);
+            auto cover = coverKey && CoverRoom::Left() ? std::make_shared<UnionCover>() : nullptr;
+            FillUnion(*target, *outline, premultiplied, draw.world, sampling, counts_, cover.get());
+            if (cover && !cover->Clip().isEmpty()) {
+                group.outlines->KeepCover(index, *coverKey, std::move(cover), render_);
             }
         } else {
             PainterDraws(draw);

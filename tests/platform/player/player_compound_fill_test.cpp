@@ -235,7 +235,20 @@ TEST(CompoundTiles, TilesMarkedWhollyFilledAreTheFillsColourInEveryPixel)
     EXPECT_EQ(tiles, std::vector<int32_t>(4, -1));
 }
 
+// 70 rows of opaque pixels of many values, width wide.
+QImage ManyValuedPixels(int width = 64)
+{
+    QImage image(width, 70, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            image.setPixel(x, y, qRgba(x * 4 % 256, y * 3, (x + y) * 2 % 256, 255));
+        }
+    }
+    return image;
+}
+
 }  // namespace
+
 // What a union's fill left fills it again as filling it does: in another colour (opaque or
 // translucent, over pixels of every value), in the whole clip or a part of it, forgetting the
 // partial covers where it draws. A cover fills no clip it does not hold and no image of another
@@ -252,15 +265,6 @@ TEST(UnionCovers, ACoverFillsItsUnionAgainAsFillingItDoes)
     stroker.setCapStyle(Qt::RoundCap);
     const QPainterPath outline = stroker.createStroke(line);
     const QTransform world = QTransform::fromScale(0.93, 1.07) * QTransform::fromTranslate(2.3, 1.6);
-    auto background = [](int width = 64) {
-        QImage image(width, 70, QImage::Format_ARGB32_Premultiplied);
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) {
-                image.setPixel(x, y, qRgba(x * 4 % 256, y * 3, (x + y) * 2 % 256, 255));
-            }
-        }
-        return image;
-    };
     const QRect whole(0, 0, 64, 70);
     auto markedEverywhere = [&whole](PartCover &cover) {
         std::memset(cover.Rows().marks, 1, static_cast<size_t>(whole.width() * whole.height()));
@@ -270,19 +274,19 @@ TEST(UnionCovers, ACoverFillsItsUnionAgainAsFillingItDoes)
     for (const Sampling sampling : {Sampling::Area, Sampling::Centre}) {
         for (const QRgb colour : {0xFF2060C0u, qPremultiply(0x80C04020u)}) {
             SCOPED_TRACE(testing::Message() << (sampling == Sampling::Area ? "area " : "centre ") << std::hex << colour);
-            QImage first = background();
+            QImage first = ManyValuedPixels();
             UnionCover cover;
             FillUnion({&first, 0, whole}, outline, 0xFF000000u, world, sampling, counts, &cover);
             ASSERT_EQ(cover.Clip(), whole);
             for (const QRect &part : {whole, QRect(10, 12, 30, 25), QRect(0, 40, 64, 1)}) {
                 PartCover refilledMarks(whole);
                 PartCover filledMarks(whole);
-                QImage refilled = background();
-                QImage filled = background();
+                QImage refilled = ManyValuedPixels();
+                QImage filled = ManyValuedPixels();
                 ASSERT_TRUE(RefillUnion({&refilled, 0, part, markedEverywhere(refilledMarks)}, cover, colour, counts));
                 FillUnion({&filled, 0, part, markedEverywhere(filledMarks)}, outline, colour, world, sampling, counts);
                 EXPECT_EQ(refilled, filled) << part.x() << "," << part.y();
-                EXPECT_NE(refilled, background()) << part.x() << "," << part.y();
+                EXPECT_NE(refilled, ManyValuedPixels()) << part.x() << "," << part.y();
                 EXPECT_EQ(std::memcmp(refilledMarks.Rows().marks, filledMarks.Rows().marks,
                                       static_cast<size_t>(whole.width() * whole.height())),
                           0);
@@ -291,14 +295,14 @@ TEST(UnionCovers, ACoverFillsItsUnionAgainAsFillingItDoes)
     }
 
     UnionCover partCover;
-    QImage first = background();
+    QImage first = ManyValuedPixels();
     FillUnion({&first, 0, QRect(10, 10, 20, 20)}, outline, 0xFF000000u, world, Sampling::Area, counts, &partCover);
-    QImage beyond = background();
+    QImage beyond = ManyValuedPixels();
     EXPECT_FALSE(RefillUnion({&beyond, 0, QRect(5, 5, 30, 30)}, partCover, 0xFF2060C0u, counts));
-    EXPECT_EQ(beyond, background());
-    QImage wider = background(65);
+    EXPECT_EQ(beyond, ManyValuedPixels());
+    QImage wider = ManyValuedPixels(65);
     EXPECT_FALSE(RefillUnion({&wider, 0, QRect(10, 10, 20, 20)}, partCover, 0xFF2060C0u, counts));
-    EXPECT_EQ(wider, background(65));
+    EXPECT_EQ(wider, ManyValuedPixels(65));
 
     QImage tooWide(70000, 2, QImage::Format_ARGB32_Premultiplied);
     tooWide.fill(0xFFFFFFFFu);
@@ -325,15 +329,6 @@ TEST(CompoundCovers, ACoverFillsItsStylesAgainAsFillingThemDoes)
     later.addEllipse(QPointF(33.7, 27.5), 9.2, 24.6);
     const QTransform world = QTransform::fromScale(1.04, 0.97) * QTransform::fromTranslate(0.4, 1.3);
     const QRect whole(0, 0, 64, 70);
-    auto background = [](int width = 64) {
-        QImage image(width, 70, QImage::Format_ARGB32_Premultiplied);
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) {
-                image.setPixel(x, y, qRgba(x * 4 % 256, y * 3, (x + y) * 2 % 256, 255));
-            }
-        }
-        return image;
-    };
     QImage stripes(64, 70, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < stripes.height(); ++y) {
         for (int x = 0; x < stripes.width(); ++x) {
@@ -351,7 +346,7 @@ TEST(CompoundCovers, ACoverFillsItsStylesAgainAsFillingThemDoes)
     for (const bool partial : {false, true}) {
         SCOPED_TRACE(partial ? "partial covers kept" : "no partial covers");
         PartCover firstMarks(whole);
-        QImage first = background();
+        QImage first = ManyValuedPixels();
         CompoundCover cover;
         FillCompound({&first, 0, whole, partial ? firstMarks.Rows() : PartialRows()}, paths, drawn, world, counts,
                      &cover);
@@ -359,8 +354,8 @@ TEST(CompoundCovers, ACoverFillsItsStylesAgainAsFillingThemDoes)
         for (size_t i = 0; i < redrawn.size(); ++i) {
             PartCover refilledMarks(whole);
             PartCover filledMarks(whole);
-            QImage refilled = background();
-            QImage filled = background();
+            QImage refilled = ManyValuedPixels();
+            QImage filled = ManyValuedPixels();
             const CompoundTarget refilledTarget{&refilled, 0, whole, partial ? refilledMarks.Rows() : PartialRows()};
             const CompoundTarget filledTarget{&filled, 0, whole, partial ? filledMarks.Rows() : PartialRows()};
             // Over what an earlier fill left partly covered.
@@ -370,7 +365,7 @@ TEST(CompoundCovers, ACoverFillsItsStylesAgainAsFillingThemDoes)
             ASSERT_TRUE(RefillCompound(refilledTarget, cover, redrawn[i], counts)) << i;
             FillCompound(filledTarget, paths, redrawn[i], world, counts);
             EXPECT_EQ(refilled, filled) << i;
-            EXPECT_NE(refilled, background()) << i;
+            EXPECT_NE(refilled, ManyValuedPixels()) << i;
             // A later fill over each takes what they left partly covered alike.
             FillCompound(refilledTarget, {&later}, {CompoundSource{qPremultiply(0xA0102030u)}}, world, counts);
             FillCompound(filledTarget, {&later}, {CompoundSource{qPremultiply(0xA0102030u)}}, world, counts);
@@ -379,7 +374,7 @@ TEST(CompoundCovers, ACoverFillsItsStylesAgainAsFillingThemDoes)
     }
 
     CompoundCover cover;
-    QImage first = background();
+    QImage first = ManyValuedPixels();
     FillCompound({&first, 0, whole}, paths, drawn, world, counts, &cover);
     const struct {
         const char *name;
@@ -395,11 +390,11 @@ TEST(CompoundCovers, ACoverFillsItsStylesAgainAsFillingThemDoes)
     };
     for (const auto &c : refused) {
         PartCover marks(whole);
-        QImage image = background(c.width);
+        QImage image = ManyValuedPixels(c.width);
         const std::vector<CompoundSource> sources(c.styles, CompoundSource{0xFF2060C0u});
         EXPECT_FALSE(RefillCompound({&image, 0, c.clip, c.partial ? marks.Rows() : PartialRows()}, cover, sources, counts))
             << c.name;
-        EXPECT_EQ(image, background(c.width)) << c.name;
+        EXPECT_EQ(image, ManyValuedPixels(c.width)) << c.name;
     }
 }
 
