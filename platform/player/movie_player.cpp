@@ -12,6 +12,7 @@
 #include "platform/player/swf_pixel_copy.h"
 #include "platform/player/swf_previews.h"
 #include "platform/player/swf_render_job.h"
+#include "platform/player/swf_renderer.h"
 #include "platform/player/swf_repaint_cost.h"
 #include "platform/player/swf_retained_picture.h"
 #include "platform/player/swf_shown_frame.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <new>
 #include <utility>
 
@@ -117,7 +119,11 @@ void MoviePlayer::ShareGroups(std::shared_ptr<GroupCache> cache)
 void MoviePlayer::ReleaseSpareRoom()
 {
     groupCache_->GroupsOf(this).Trim();
-    swf::OutlineCache::ReleaseCoversUsedBefore(viewFirstRender_);
+    // The covers through the view shown stay where all of it keeps covers; a larger picture keeps
+    // them only for the parts it repaints, worth less than the memory once idle.
+    const bool viewKeepsCovers = picture_ && picture_->items.items.size() <= swf::kMostGroupsKeepingCovers;
+    swf::OutlineCache::ReleaseCoversUsedBefore(viewKeepsCovers ? viewFirstRender_
+                                                               : std::numeric_limits<uint64_t>::max());
     swf::CoverRoom::ReleaseSpare();
     if (!job_) {
         previews_->Release();

@@ -161,10 +161,6 @@ struct Scene {
 
 // Renders counted for the covers of line fills (see OutlineCache::KeepCover).
 std::atomic<uint64_t> rendersCounted{0};
-// Scenes of at most this many groups keep what their lines' fills leave: the covers of a larger
-// one's lines do not fit kMaxHeldCoverBytes, and taking them down then costs more than they save
-// (measured at 100,000 paths: recolours and deletions slower, more memory held once idle).
-constexpr size_t kMostGroupsKeepingCovers = 16384;
 
 // Groups whose shared paths must be readied before drawing, each once, at the largest scale it is
 // drawn at.

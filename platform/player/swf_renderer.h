@@ -69,6 +69,11 @@ struct Ground {
 void RenderDisplayList(const PictureSetup &setup, QImage &target, const QRect &clip, const ItemRange &range = {},
                        PartialCover *carried = nullptr, Ground ground = {});
 
+// Scenes of at most this many groups keep what their fills leave (covers): a larger one's covers
+// do not fit kMaxHeldCoverBytes, and taking them down then costs more than they save (measured at
+// 100,000 paths: recolours and deletions slower, more memory held once idle).
+constexpr size_t kMostGroupsKeepingCovers = 16384;
+
 // The count that tells the next render from the earlier ones (those made after this call count
 // from it on), as the covers of line fills record the render that used them last.
 uint64_t NextRenderCount();
