@@ -388,6 +388,33 @@ TEST(ChangedLoads, LinesRecolouredAreFilledAgainFromWhatTheirLastFillLeft)
     }
 }
 
+// A picture of more groups than keep covers in every view keeps them only for the parts it
+// repaints; left idle, it gives every one back, as its memory is worth more than they are.
+TEST(ChangedLoads, ALargePictureLeftIdleGivesBackTheCoversOfThePartsItRepainted)
+{
+    Drawing drawing;
+    for (int i = 0; i < 16400; ++i) {
+        drawing.pieces.push_back({Px((i * 37) % 170), Px((i * 53) % 170), 0x80C040FFu, 0});
+    }
+    platform::MoviePlayer player;
+    player.SetQuality2("high");
+    player.SetMovieBytes("canvas", drawing.Bytes());
+    Shown(player);
+    // One piece recoloured again and again: the part around it is repainted, among few groups.
+    auto refillsOfARecolour = [&](uint32_t fill) {
+        drawing.pieces[8000].fill = fill;
+        const platform::PlayerStats before = player.Stats();
+        player.SetMovieBytes("canvas", drawing.Bytes());
+        Shown(player);
+        return player.Stats().unionsRefilled - before.unionsRefilled + player.Stats().fillsRefilled -
+               before.fillsRefilled;
+    };
+    refillsOfARecolour(0x2060C0FFu);
+    EXPECT_GT(refillsOfARecolour(0xC02060FFu), 0);
+    player.ReleaseSpareRoom();
+    EXPECT_EQ(refillsOfARecolour(0x20C060FFu), 0);
+}
+
 // A movie taken over while someone else still holds it (a worker drawing it) is left whole: the
 // new movie copies what it takes, and has the same groups as one that moved them.
 TEST(ChangedLoads, APreviousMovieHeldElsewhereIsLeftWhole)
