@@ -131,11 +131,11 @@ public:
     void ShareGroups(std::shared_ptr<GroupCache> cache);
     const PlayerStats &Stats() const { return stats_; }
     // Gives back the room kept for the next load and preview (the slots of groups let go, the
-    // preview's pixels once no worker draws) and for drawing lines again (what their fills
-    // through other views left): for a player left idle. What it shows, the picture before it
-    // (an undo after a pause shows it at once), what the lines' fills through its view left (a
-    // recolour after a pause is as quick as one right after) and the groups the next movie
-    // takes over stay.
+    // preview's pixels once no worker draws) and for drawing lines and fills again (what they
+    // left, through other views, or in any view of a picture too large to keep it everywhere):
+    // for a player left idle. What it shows, the picture before it (an undo after a pause shows it
+    // at once), what was left through its view otherwise (a recolour after a pause is as quick as
+    // one right after) and the groups the next movie takes over stay.
     void ReleaseSpareRoom();
 
     // Paints the current frame over the background colour, the movie's frame area scaled to fill
