@@ -1132,14 +1132,14 @@ PartialUse PartialUseOf(const CompoundTarget &target, const QRect &clip, FillRul
 }
 
 // The room of this thread's scratch that a recorder of Run gathers its runs in.
-std::vector<UnionRun> &RunsRoom(Scratch &scratch, UnionRun *)
+template <typename Run>
+std::vector<Run> &RunsRoom(Scratch &scratch)
 {
-    return scratch.unionRuns;
-}
-
-std::vector<CompoundRun> &RunsRoom(Scratch &scratch, CompoundRun *)
-{
-    return scratch.compoundRuns;
+    if constexpr (std::is_same_v<Run, UnionRun>) {
+        return scratch.unionRuns;
+    } else {
+        return scratch.compoundRuns;
+    }
 }
 
 // Fills what addPaths gives the line builder through world into the target, each style with its
@@ -1161,7 +1161,7 @@ void Fill(const CompoundTarget &target, const std::vector<CompoundSource> &sourc
     const PartialUse use = PartialUseOf(target, clip, rule);
     std::optional<CoverRecorder<Run>> recorder;
     if (cover != nullptr && CoverRecorder<Run>::Keeps(clip)) {
-        std::vector<Run> &runs = RunsRoom(scratch, static_cast<Run *>(nullptr));
+        std::vector<Run> &runs = RunsRoom<Run>(scratch);
         Trim(scratch.coverRows);
         Trim(runs);
         recorder.emplace(*cover, clip, image.width(), scratch.coverRows, runs);

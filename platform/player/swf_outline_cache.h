@@ -60,7 +60,9 @@ struct OutlinedLine {
 // style, empty where none is kept). Shared by the groups that have the same paths, and so by
 // renders on several threads: every member may be called from any thread, the cache's own lock
 // guards its state. A render readies the outlines of its groups and takes copies of the kept ones
-// (sharing their allocation) before drawing starts, then draws only its copies.
+// (sharing their allocation) before drawing starts, then draws only its copies. It also keeps
+// what the fills of the lines and of the group's fills left (covers), for the restyled copies of
+// the group, which share it.
 class OutlineCache {
 public:
     OutlineCache() = default;

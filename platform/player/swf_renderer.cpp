@@ -155,11 +155,11 @@ struct Scene {
     std::vector<PlacedObject> objects;
     std::vector<GroupDraw> groups;
     std::vector<CompactPaths> outlines;  // what the groups' outlines point into, by group (sharing the kept ones)
-    uint64_t render = 0;  // tells this render from others, for the covers of line fills it uses
-    bool keepsCovers = false;  // its lines are filled from covers and leave them
+    uint64_t render = 0;  // tells this render from others, for the covers it uses
+    bool keepsCovers = false;  // its lines and fills are drawn from covers and leave them
 };
 
-// Renders counted for the covers of line fills (see OutlineCache::KeepCover).
+// Renders counted for the covers of lines and fills (see OutlineCache::KeepCover).
 std::atomic<uint64_t> rendersCounted{0};
 
 // Groups whose shared paths must be readied before drawing, each once, at the largest scale it is

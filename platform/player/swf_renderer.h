@@ -75,7 +75,7 @@ void RenderDisplayList(const PictureSetup &setup, QImage &target, const QRect &c
 constexpr size_t kMostGroupsKeepingCovers = 16384;
 
 // The count that tells the next render from the earlier ones (those made after this call count
-// from it on), as the covers of line fills record the render that used them last.
+// from it on), as covers record the render that used them last.
 uint64_t NextRenderCount();
 
 // Whether pictures drawn at quality keep partial covers from group to group (anti-aliased).

@@ -1,5 +1,5 @@
-// The compound fill over image sources: a pixel wholly inside a fill shows the source's pixel
-// (blended over the background where the source is translucent), an edge pixel part of it.
+// The compound fill: its pixels over image and colour sources, contours sharing edges, tiles
+// wholly filled, and what its fills and a union's leave to be drawn again.
 #include "platform/player/swf_compound_fill.h"
 #include "platform/player/swf_partial_cover.h"
 
@@ -17,102 +17,64 @@ struct SourceCase {
     const char *name;
     QRgb sourceColour;  // premultiplied
     QPointF corner;     // the fill square's top left, in pixels
+    bool image;         // an image whose pixels differ along each row (as a gradient's do), or the colour
 };
 
-class CompoundImageSourceTest : public ::testing::TestWithParam<SourceCase> {};
+class CompoundSourceTest : public ::testing::TestWithParam<SourceCase> {};
 
-TEST_P(CompoundImageSourceTest, InsideShowsTheSourceOverTheBackground)
+// Each channel of every pixel is the nearest level (halves up) of the source's share of the pixel
+// plus what the source leaves of the pixel below (none outside the square, all where an opaque
+// source covers it wholly), over pixels of many values.
+TEST_P(CompoundSourceTest, EachChannelIsTheNearestLevelOfTheSourceOverThePixel)
 {
     const SourceCase &c = GetParam();
-    constexpr QRgb kBackground = 0xFF204060u;
-    QImage target(40, 40, QImage::Format_ARGB32_Premultiplied);
-    target.fill(kBackground);
-    // A source whose pixels differ along each row, as a gradient's do.
+    QImage below(40, 40, QImage::Format_ARGB32_Premultiplied);
     QImage source(40, 40, QImage::Format_ARGB32_Premultiplied);
+    const int a = qAlpha(c.sourceColour);
     for (int y = 0; y < source.height(); ++y) {
         for (int x = 0; x < source.width(); ++x) {
-            const int a = qAlpha(c.sourceColour);
-            source.setPixel(x, y, qRgba(std::min(a, x * 6), qGreen(c.sourceColour), qBlue(c.sourceColour), a));
+            below.setPixel(x, y, qRgba((x * 37 + y * 11) & 255, (x * 13 + y * 71) & 255, (x * 5 + y * 3) & 255, 255));
+            source.setPixel(x, y, c.image ? qRgba(std::min(a, x * 6), qGreen(c.sourceColour), qBlue(c.sourceColour), a)
+                                          : c.sourceColour);
         }
     }
     QPainterPath square;
     square.addRect(QRectF(c.corner, QSizeF(20, 20)));
-    const CompoundSource fill{0, &source, QPoint(0, 0)};
+    const CompoundSource fill = c.image ? CompoundSource{0, &source, QPoint(0, 0)} : CompoundSource{c.sourceColour};
+    QImage target = below.copy();
     RenderCounts counts;
     FillCompound({&target, 0, target.rect()}, {&square}, {fill}, QTransform(), counts);
     for (int y = 0; y < 40; ++y) {
         for (int x = 0; x < 40; ++x) {
-            const QRectF pixel(x, y, 1, 1);
-            const QRectF inside = pixel.intersected(square.boundingRect());
+            const QRectF inside = QRectF(x, y, 1, 1).intersected(square.boundingRect());
+            const double coverage = inside.width() * inside.height();
+            const QRgb s = source.pixel(x, y);
+            const QRgb was = below.pixel(x, y);
             const QRgb got = target.pixel(x, y);
-            if (inside.isEmpty()) {
-                EXPECT_EQ(got, kBackground) << x << "," << y;
-            } else if (inside == pixel && qAlpha(c.sourceColour) == 255) {
-                EXPECT_EQ(got, source.pixel(x, y)) << x << "," << y;
-            } else if (inside == pixel) {
-                const QRgb s = source.pixel(x, y);
-                const double keep = 1 - qAlpha(s) / 255.0;
-                EXPECT_NEAR(qGreen(got), qGreen(s) + qGreen(kBackground) * keep, 1) << x << "," << y;
-                EXPECT_NEAR(qBlue(got), qBlue(s) + qBlue(kBackground) * keep, 1) << x << "," << y;
-            } else {
-                EXPECT_NE(got, kBackground) << x << "," << y;  // an edge pixel takes part of the source
-            }
-        }
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Sources, CompoundImageSourceTest,
-                         ::testing::Values(SourceCase{"OpaqueOnPixels", 0xFF00C080u, QPointF(10, 10)},
-                                           SourceCase{"OpaqueBetweenPixels", 0xFF00C080u, QPointF(9.5, 10.25)},
-                                           SourceCase{"TranslucentOnPixels", 0x80006040u, QPointF(10, 10)},
-                                           SourceCase{"TranslucentBetweenPixels", 0x80006040u, QPointF(9.75, 9.5)}),
-                         [](const auto &info) { return std::string(info.param.name); });
-
-// Each channel of a pixel a translucent fill covers all, half or a quarter of is the nearest level
-// (halves up) of the fill's share plus what the fill leaves of the pixel below, for a colour and
-// for an image source alike, over pixels of many values.
-TEST(CompoundPixels, EachChannelIsTheNearestLevelOfTheFillOverThePixel)
-{
-    constexpr int kSide = 32;
-    QImage below(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
-    QImage source(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < kSide; ++y) {
-        for (int x = 0; x < kSide; ++x) {
-            below.setPixel(x, y, qRgba((x * 37 + y * 11) & 255, (x * 13 + y * 71) & 255, (x * 5 + y * 3) & 255, 255));
-            source.setPixel(x, y, qRgba(x * 4, 96, y * 3, 128));
-        }
-    }
-    QPainterPath square;
-    square.addRect(QRectF(4.5, 4.5, 20, 20));
-    for (const bool image : {false, true}) {
-        SCOPED_TRACE(image ? "image" : "colour");
-        QImage target = below.copy();
-        const CompoundSource fill = image ? CompoundSource{0, &source, QPoint(0, 0)} : CompoundSource{0x80406020u};
-        RenderCounts counts;
-        FillCompound({&target, 0, target.rect()}, {&square}, {fill}, QTransform(), counts);
-        for (int y = 0; y < kSide; ++y) {
-            for (int x = 0; x < kSide; ++x) {
-                const QRectF inside = QRectF(x, y, 1, 1).intersected(square.boundingRect());
-                const double coverage = inside.width() * inside.height();
-                const QRgb s = image ? source.pixel(x, y) : fill.color;
-                const QRgb was = below.pixel(x, y);
-                const QRgb got = target.pixel(x, y);
-                const double keep = 1 - coverage * qAlpha(s) / 255.0;
-                const int channels[][3] = {{qRed(s), qRed(was), qRed(got)},
-                                           {qGreen(s), qGreen(was), qGreen(got)},
-                                           {qBlue(s), qBlue(was), qBlue(got)},
-                                           {qAlpha(s), qAlpha(was), qAlpha(got)}};
-                for (const auto &channel : channels) {
-                    const double exact = coverage * channel[0] + keep * channel[1];
-                    if (std::abs(exact - std::floor(exact) - 0.5) > 1e-4) {  // a tie may round either way
-                        EXPECT_EQ(channel[2], static_cast<int>(std::floor(exact + 0.5)))
-                            << x << "," << y << " exact " << exact;
-                    }
+            const double keep = 1 - coverage * qAlpha(s) / 255.0;
+            const int channels[][3] = {{qRed(s), qRed(was), qRed(got)},
+                                       {qGreen(s), qGreen(was), qGreen(got)},
+                                       {qBlue(s), qBlue(was), qBlue(got)},
+                                       {qAlpha(s), qAlpha(was), qAlpha(got)}};
+            for (const auto &channel : channels) {
+                const double exact = coverage * channel[0] + keep * channel[1];
+                if (std::abs(exact - std::floor(exact) - 0.5) > 1e-4) {  // a tie may round either way
+                    EXPECT_EQ(channel[2], static_cast<int>(std::floor(exact + 0.5))) << x << "," << y;
                 }
             }
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, CompoundSourceTest,
+    ::testing::Values(SourceCase{"OpaqueImageOnPixels", 0xFF00C080u, QPointF(10, 10), true},
+                      SourceCase{"OpaqueImageBetweenPixels", 0xFF00C080u, QPointF(9.5, 10.25), true},
+                      SourceCase{"TranslucentImageOnPixels", 0x80006040u, QPointF(10, 10), true},
+                      SourceCase{"TranslucentImageBetweenPixels", 0x80006040u, QPointF(9.75, 9.5), true},
+                      SourceCase{"TranslucentColourBetweenPixels", 0x80406020u, QPointF(4.5, 4.5), false},
+                      SourceCase{"OpaqueColourBetweenPixels", 0xFF2060C0u, QPointF(9.25, 9.75), false}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // Contours of one fill sharing edges: a hole beside its outer contour's edge leaves the edge's
 // pixels uncovered where the hole lies (even-odd: covered twice is not covered), and contours
