@@ -647,6 +647,7 @@ public:
         GroupEnd end = GroupEnd::NewStyles;
         StartFromKept();
         ReuseUnchangedHead(start, end);
+        ReuseRestyledRun(start, end);
         while (end == GroupEnd::NewStyles) {
             const size_t begin = in_.BytePos();
             if (ReuseUnchangedTail(begin, start)) {
@@ -844,6 +845,166 @@ private:
         return std::move(shape_);
     }
 
+    // The state a kept group was read from.
+    static GroupStart StartOf(const RawGroup &raw) { return {raw.penX, raw.penY, raw.fill0, raw.fill1, raw.line}; }
+
+    // A kept group the restyled run found again at its place (see ReuseRestyledRun): whether its
+    // bytes and those up to the next group read as the old ones did, the hash of its bits and
+    // styles, the kept group of exactly its bits (a source and slot) or else a restyled copy of
+    // the old one, when its styles differ.
+    struct RestyledRead {
+        bool same = false;
+        bool exact = false;
+        uint32_t source = 0;
+        uint32_t slot = 0;
+        uint64_t rawKey = 0;
+        uint64_t styleKey = 0;
+        GroupPtr restyled;
+    };
+
+    // Where a group of the old shape starts in the new shape's data, when the two have one length.
+    size_t NewBegin(size_t position) const { return groupsBegin_ + OldOffset(position); }
+
+    // A shape written again with its length unchanged, which between the head and the tail it
+    // shares with the old shape differs only inside the style arrays of kept groups (a recolour):
+    // each of those groups takes the old one's paths with the styles read, the groups compared
+    // and restyled in parts on several threads instead of one by one. Each group's style arrays
+    // must end where the old ones did and every other byte up to the next group must be the old
+    // byte; then reading the shape would meet the same records from the same states. From the
+    // first group that is not so, or from the common tail on, the shape is read as before: start,
+    // end and in stand at that group.
+    void ReuseRestyledRun(GroupStart &start, GroupEnd &end)
+    {
+        if (!old_ || !reuse_.update || sizeChange_ != 0 || end != GroupEnd::NewStyles ||
+            groupsBegin_ > in_.Data().size()) {
+            return;
+        }
+        const MovieGroups &kept = *reuse_.lastLoaded;
+        const size_t from = old_->first + headTaken_;
+        const size_t to = old_->first + old_->count;
+        const size_t tailBegin = in_.Data().size() - groupsBegin_ - sameTail_;
+        // The groups from the common tail on are taken whole (ReuseUnchangedTail).
+        const size_t until = static_cast<size_t>(
+            std::partition_point(kept.order.begin() + static_cast<ptrdiff_t>(from),
+                                 kept.order.begin() + static_cast<ptrdiff_t>(to),
+                                 [&](uint32_t slot) {
+                                     return kept.rawGroups[slot].byteBegin - old_->groupsBegin < tailBegin;
+                                 }) -
+            kept.order.begin());
+        if (until - from < GroupsPerPart() || NewBegin(from) != in_.BytePos()) {
+            return;
+        }
+        const GroupStart first = StartOf(kept.At(from));
+        if (first.x != start.x || first.y != start.y || first.fill0 != start.fill0 || first.fill1 != start.fill1 ||
+            first.line != start.line) {
+            return;
+        }
+        std::vector<RestyledRead> reads(until - from);
+        std::atomic<size_t> firstDiffering{until};
+        platform::RunInParts(reads.size(), GroupsPerPart(), [&](size_t, size_t begin, size_t end) {
+            StyleGroup group;
+            for (size_t i = begin; i < end && from + i < firstDiffering.load(std::memory_order_relaxed); ++i) {
+                reads[i] = ReadRestyled(from + i, to, group);
+                if (!reads[i].same) {
+                    size_t seen = firstDiffering.load();
+                    while (from + i < seen && !firstDiffering.compare_exchange_weak(seen, from + i)) {
+                    }
+                    break;
+                }
+            }
+        });
+        size_t position = from;
+        for (; position < firstDiffering.load(); ++position) {
+            if (!EnterRestyled(position, reads[position - from])) {
+                break;
+            }
+        }
+        for (Source &source : sources_) {
+            source.following += position - from;  // past the groups these replace
+        }
+        if (position == to) {
+            end = GroupEnd::End;  // the old shape's end record, compared with the rest
+            return;
+        }
+        in_.Seek(NewBegin(position));
+        start = StartOf(kept.At(position));
+    }
+
+    // Reads the style arrays of the new shape where the old group at position starts (into
+    // group) and compares the rest of its bytes and those up to the next group (or the end, after
+    // the last one, to) with the old ones, but for the head and tail known to be the same. Called
+    // for many groups at once: reads the caches only.
+    RestyledRead ReadRestyled(size_t position, size_t to, StyleGroup &group) const
+    {
+        RestyledRead read;
+        const MovieGroups &kept = *reuse_.lastLoaded;
+        const RawGroup &raw = kept.At(position);
+        const std::string_view data = in_.Data();
+        const size_t begin = NewBegin(position);
+        const size_t recordsBegin = begin + raw.recordsAt;
+        if (raw.tagCode != tagCode_ || !raw.placed.group || raw.recordsAt == 0 ||
+            size_t{raw.recordsAt} * 8 > raw.bits || begin + (raw.bits + 7) / 8 > data.size()) {
+            return read;
+        }
+        BitReader in(data);
+        in.Seek(begin);
+        if (!ReadStyleArrays(in, tagCode_, group) || in.BitPos() != recordsBegin * 8 ||
+            !SameStyleShape(group, *raw.placed.group)) {
+            return read;
+        }
+        const size_t next = position + 1 < to ? NewBegin(position + 1) : data.size();
+        const size_t compareFrom = std::max(recordsBegin, groupsBegin_ + sameHead_);
+        const size_t compareTo = std::min(next, groupsBegin_ + (data.size() - groupsBegin_ - sameTail_));
+        const char *was = kept.body.data() + old_->groupsBegin - groupsBegin_;
+        if (compareFrom < compareTo &&
+            std::memcmp(data.data() + compareFrom, was + compareFrom, compareTo - compareFrom) != 0) {
+            return read;
+        }
+        read.same = true;
+        FillsToOrigin(group.fills, raw.placed.offset);
+        read.styleKey = HashGroup(group, raw.geometryKey);
+        const GroupSpan span = SpanOf(data, begin, begin * 8 + raw.bits);
+        read.rawKey = HashRawGroup(span, StartOf(raw), tagCode_);
+        if (const auto found = FindExact(span, StartOf(raw), read.rawKey)) {
+            read.exact = true;
+            read.source = found->first;
+            read.slot = found->second;
+        } else if (read.styleKey != raw.styleKey || !SameStyleValues(group, *raw.placed.group)) {
+            read.restyled = std::make_shared<const DrawnGroup>(Restyled(*raw.placed.group, group));
+        }
+        return read;
+    }
+
+    // Enters the group read at position by ReadRestyled in the shape and among the groups kept:
+    // false, entering nothing, when the movie's edges do not reach to it.
+    bool EnterRestyled(size_t position, const RestyledRead &read)
+    {
+        RawGroup raw = reuse_.lastLoaded->At(position);  // a copy: slots may move as groups are kept
+        const size_t begin = NewBegin(position);
+        const GroupSpan span = SpanOf(in_.Data(), begin, begin * 8 + raw.bits);
+        if (read.exact) {
+            const RawGroup &exact = sources_[read.source].cache->rawGroups[read.slot];
+            if (exact.edges > edgeBudget_) {
+                return false;
+            }
+            Take(exact, span, read.rawKey);
+            return true;
+        }
+        if (raw.edges > edgeBudget_) {
+            return false;
+        }
+        Count(&ParseCounts::groupsRead);
+        edgeBudget_ -= raw.edges;
+        shapeEdges_ += raw.edges;
+        raw.styleKey = read.styleKey;
+        if (read.restyled) {
+            raw.placed.group = read.restyled;
+        }
+        shape_.groups.push_back(raw.placed);
+        Keep(span, raw, read.rawKey);
+        return true;
+    }
+
     bool ReuseCachedGroup(size_t begin, const GroupStart &start, GroupEnd &end)
     {
         return ReuseFollowingGroup(begin, start, end) || ReuseSameRecords(begin, start, end) ||
@@ -1009,14 +1170,26 @@ private:
     // cache, and its cache.
     const RawGroup *FindByBits(const GroupSpan &span, const GroupStart &start, uint64_t key, Source *&from)
     {
-        for (Source &source : sources_) {
-            const uint32_t slot = source.cache ? source.cache->rawIndex.Find(key, source.cache->RawKeys()) : GroupIndex::kNone;
-            if (slot != GroupIndex::kNone && SameRawGroup(source.cache->rawGroups[slot], *source.cache, span, start, tagCode_)) {
-                from = &source;
-                return &source.cache->rawGroups[slot];
+        const auto found = FindExact(span, start, key);
+        if (!found) {
+            return nullptr;
+        }
+        from = &sources_[found->first];
+        return &from->cache->rawGroups[found->second];
+    }
+
+    // As FindByBits: the index of the source and the slot there.
+    std::optional<std::pair<uint32_t, uint32_t>> FindExact(const GroupSpan &span, const GroupStart &start,
+                                                           uint64_t key) const
+    {
+        for (size_t i = 0; i < sources_.size(); ++i) {
+            const MovieGroups *cache = sources_[i].cache;
+            const uint32_t slot = cache ? cache->rawIndex.Find(key, cache->RawKeys()) : GroupIndex::kNone;
+            if (slot != GroupIndex::kNone && SameRawGroup(cache->rawGroups[slot], *cache, span, start, tagCode_)) {
+                return std::pair{static_cast<uint32_t>(i), slot};
             }
         }
-        return nullptr;
+        return std::nullopt;
     }
 
     // Groups a cache expects this many on are read ahead (see ReadAhead).
@@ -1160,7 +1333,7 @@ private:
             if (const RawGroup *exact = FindByBits(span, start, key, exactFrom)) {
                 end = records_.ReadEnd(*exact);
                 exactFrom->following = exact->position + 1;
-                Take(*exact, span, start);
+                Take(*exact, span, key);
                 return true;
             }
             end = records_.ReadEnd(raw);
@@ -1225,11 +1398,17 @@ private:
 
     void Take(const RawGroup &raw, const GroupSpan &span, const GroupStart &start)
     {
+        Take(raw, span, HashRawGroup(span, start, tagCode_));
+    }
+
+    // Takes a kept group for the span's bits (rawKey: their HashRawGroup).
+    void Take(const RawGroup &raw, const GroupSpan &span, uint64_t rawKey)
+    {
         Count(&ParseCounts::groupsTaken);
         edgeBudget_ -= std::min<size_t>(raw.edges, edgeBudget_);
         shapeEdges_ += raw.edges;
         shape_.groups.push_back(raw.placed);
-        Keep(span, raw, HashRawGroup(span, start, tagCode_));
+        Keep(span, raw, rawKey);
     }
 
     // The group just read (its edges in group_): taken from a cache or built, and kept for the

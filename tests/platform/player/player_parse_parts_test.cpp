@@ -33,8 +33,9 @@ int32_t Px(int pixels)
 }
 
 // Style group k of a drawing: a curved outline whose look and size cycle with k, some with a
-// gradient, a second fill inside or no line; shift moves it, tint recolours it.
-void AddGroup(Records &records, int k, int shift, uint32_t tint, bool first)
+// gradient, a second fill inside or no line; shift moves it, tint recolours it, widened gives
+// its line another width.
+void AddGroup(Records &records, int k, int shift, uint32_t tint, bool first, bool widened)
 {
     Styles styles;
     if (k % 5 == 3) {
@@ -47,7 +48,7 @@ void AddGroup(Records &records, int k, int shift, uint32_t tint, bool first)
         styles.Solid(0x804020FF ^ tint);
     }
     if (k % 4 != 1) {
-        styles.Line(static_cast<uint16_t>(20 + k % 3 * 30), 0x202020FF);
+        styles.Line(static_cast<uint16_t>(20 + k % 3 * 30 + (widened ? 10 : 0)), 0x202020FF);
     }
     const int32_t x = Px(k * 37 % 200) + shift;
     const int32_t y = Px(k * 53 % 200);
@@ -69,8 +70,9 @@ void AddGroup(Records &records, int k, int shift, uint32_t tint, bool first)
 }
 
 // A movie of groups style groups in one shape (character 1), and a small shape (character 2)
-// whose tag comes first; the groups from changedFrom on are shifted and recoloured.
-std::string Drawing(int groups, int changedFrom = INT32_MAX, int shift = 0, uint32_t tint = 0)
+// whose tag comes first; the groups from changedFrom on are shifted and recoloured, and group
+// widened has a wider line.
+std::string Drawing(int groups, int changedFrom = INT32_MAX, int shift = 0, uint32_t tint = 0, int widened = -1)
 {
     Records records;
     Styles firstStyles;
@@ -79,7 +81,7 @@ std::string Drawing(int groups, int changedFrom = INT32_MAX, int shift = 0, uint
         if (k == 0) {
             firstStyles.Solid(0x102030FF ^ (changed ? tint : 0u)).Line(20, 0x202020FF);
         }
-        AddGroup(records, k, changed ? shift : 0, changed ? tint : 0u, k == 0);
+        AddGroup(records, k, changed ? shift : 0, changed ? tint : 0u, k == 0, k == widened);
     }
     Styles badgeStyles;
     badgeStyles.Solid(0xFF8000FF);
@@ -244,6 +246,11 @@ TEST(ParseInParts, GivesWhatOneThreadGives)
         {"the same movie again", {base, base}, {}},
         {"the second half moved", {base, Drawing(300, 150, Px(3))}, {}},
         {"the second half recoloured", {base, Drawing(300, 150, 0, 0x00FF0000u)}, {}},
+        {"every group recoloured, and back", {base, Drawing(300, 0, 0, 0x00FF0000u), base}, {}},
+        {"every group recoloured and one line widened",
+         {base, Drawing(300, 0, 0, 0x00FF0000u, 120), Drawing(300, 0, 0, 0x0000FF00u, 120)}, {}},
+        {"every group recoloured and back, another player holding them", {base, Drawing(300, 0, 0, 0xFF00u), base},
+         base},
         {"every group moved and recoloured", {base, Drawing(300, 0, Px(1), 0x0000FF00u)}, {}},
         {"more groups, then fewer", {base, Drawing(340), Drawing(120)}, {}},
         {"another player's groups", {Drawing(300, 100, Px(2))}, base},
