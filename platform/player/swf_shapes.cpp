@@ -891,12 +891,21 @@ private:
                                      return kept.rawGroups[slot].byteBegin - old_->groupsBegin < tailBegin;
                                  }) -
             kept.order.begin());
-        if (until - from < GroupsPerPart() || NewBegin(from) != in_.BytePos()) {
+        // Reading must come to the first group in the state the old shape's reading did: from
+        // the same state here (every byte before the same, or the group starting here from the
+        // old group's state) over the same bytes (those of a group without edges, not kept).
+        if (until - from < GroupsPerPart()) {
             return;
         }
-        const GroupStart first = StartOf(kept.At(from));
-        if (first.x != start.x || first.y != start.y || first.fill0 != start.fill0 || first.fill1 != start.fill1 ||
-            first.line != start.line) {
+        const size_t here = in_.BytePos();
+        const GroupStart old = StartOf(kept.At(from));
+        const bool sameState = here - groupsBegin_ <= sameHead_ ||
+                               (here == NewBegin(from) && old.x == start.x && old.y == start.y &&
+                                old.fill0 == start.fill0 && old.fill1 == start.fill1 && old.line == start.line);
+        if (NewBegin(from) < here || !sameState ||
+            (NewBegin(from) - groupsBegin_ > sameHead_ &&
+             std::memcmp(in_.Data().data() + here, kept.body.data() + old_->groupsBegin + (here - groupsBegin_),
+                         NewBegin(from) - here) != 0)) {
             return;
         }
         std::vector<RestyledRead> reads(until - from);

@@ -69,19 +69,30 @@ void AddGroup(Records &records, int k, int shift, uint32_t tint, bool first, boo
     }
 }
 
+// What a drawing changes from the first: the groups from `from` on shifted and recoloured by
+// tint, group `widened` with a wider line; with bareStart the shape's own style arrays are empty
+// and its first group brings its styles as the others do.
+struct Changes {
+    int from = INT32_MAX;
+    int shift = 0;
+    uint32_t tint = 0;
+    int widened = -1;
+    bool bareStart = false;
+};
+
 // A movie of groups style groups in one shape (character 1), and a small shape (character 2)
-// whose tag comes first; the groups from changedFrom on are shifted and recoloured, and group
-// widened has a wider line.
-std::string Drawing(int groups, int changedFrom = INT32_MAX, int shift = 0, uint32_t tint = 0, int widened = -1)
+// whose tag comes first.
+std::string Drawing(int groups, const Changes &changes = {})
 {
     Records records;
     Styles firstStyles;
     for (int k = 0; k < groups; ++k) {
-        const bool changed = k >= changedFrom;
-        if (k == 0) {
-            firstStyles.Solid(0x102030FF ^ (changed ? tint : 0u)).Line(20, 0x202020FF);
+        const bool changed = k >= changes.from;
+        const bool first = k == 0 && !changes.bareStart;
+        if (first) {
+            firstStyles.Solid(0x102030FF ^ (changed ? changes.tint : 0u)).Line(20, 0x202020FF);
         }
-        AddGroup(records, k, changed ? shift : 0, changed ? tint : 0u, k == 0, k == widened);
+        AddGroup(records, k, changed ? changes.shift : 0, changed ? changes.tint : 0u, first, k == changes.widened);
     }
     Styles badgeStyles;
     badgeStyles.Solid(0xFF8000FF);
@@ -244,17 +255,26 @@ TEST(ParseInParts, GivesWhatOneThreadGives)
     } cases[] = {
         {"fresh load", {base}, {}},
         {"the same movie again", {base, base}, {}},
-        {"the second half moved", {base, Drawing(300, 150, Px(3))}, {}},
-        {"the second half recoloured", {base, Drawing(300, 150, 0, 0x00FF0000u)}, {}},
-        {"every group recoloured, and back", {base, Drawing(300, 0, 0, 0x00FF0000u), base}, {}},
+        {"the second half moved", {base, Drawing(300, {.from = 150, .shift = Px(3)})}, {}},
+        {"the second half recoloured", {base, Drawing(300, {.from = 150, .tint = 0x00FF0000u})}, {}},
+        {"every group recoloured, and back", {base, Drawing(300, {.from = 0, .tint = 0x00FF0000u}), base}, {}},
         {"every group recoloured and one line widened",
-         {base, Drawing(300, 0, 0, 0x00FF0000u, 120), Drawing(300, 0, 0, 0x0000FF00u, 120)}, {}},
-        {"every group recoloured and back, another player holding them", {base, Drawing(300, 0, 0, 0xFF00u), base},
+         {base, Drawing(300, {0, 0, 0x00FF0000u, 120}), Drawing(300, {0, 0, 0x0000FF00u, 120})},
+         {}},
+        {"every group recoloured and back, another player holding them",
+         {base, Drawing(300, {.from = 0, .tint = 0xFF00u}), base},
          base},
-        {"every group moved and recoloured", {base, Drawing(300, 0, Px(1), 0x0000FF00u)}, {}},
+        {"every group moved and recoloured", {base, Drawing(300, {.from = 0, .shift = Px(1), .tint = 0xFF00u})}, {}},
+        {"a shape without styles of its own, every group recoloured",
+         {Drawing(300, {.bareStart = true}), Drawing(300, {.from = 0, .tint = 0xFF00u, .bareStart = true})},
+         {}},
+        {"a shape without styles of its own, every group moved",
+         {Drawing(300, {.bareStart = true}), Drawing(300, {.from = 0, .shift = Px(2), .bareStart = true})},
+         {}},
         {"more groups, then fewer", {base, Drawing(340), Drawing(120)}, {}},
-        {"another player's groups", {Drawing(300, 100, Px(2))}, base},
-        {"another player's groups and its own", {Drawing(200), Drawing(300, 100, 0, 0x00FF0000u)}, base},
+        {"another player's groups", {Drawing(300, {.from = 100, .shift = Px(2)})}, base},
+        {"another player's groups and its own", {Drawing(200), Drawing(300, {.from = 100, .tint = 0x00FF0000u})},
+         base},
     };
     for (const auto &c : cases) {
         ExpectPartsAlike(c.movies, c.others, c.what);
@@ -284,7 +304,7 @@ TEST(ParseInParts, DamagedMoviesAreReadAlikeUpToTheDamage)
 TEST(ParseInParts, RestyledGroupsKeepWhatAFreshReadKeeps)
 {
     const std::string base = Drawing(300);
-    const std::string recoloured = Drawing(300, 0, 0, 0x00FF0000u);
+    const std::string recoloured = Drawing(300, {.from = 0, .tint = 0x00FF0000u});
     auto keptKeys = [](const MovieGroups &kept) {
         std::vector<std::tuple<uint64_t, uint64_t, uint64_t, double, double>> keys;
         for (uint32_t slot : kept.order) {
