@@ -110,6 +110,13 @@ uint32_t MovieGroups::NewSlot(RawGroup raw)
     return static_cast<uint32_t>(rawGroups.size() - 1);
 }
 
+void MovieGroups::ReserveSlots(size_t groups)
+{
+    if (groups > freeSlots.size()) {
+        rawGroups.reserve(rawGroups.size() + (groups - freeSlots.size()));
+    }
+}
+
 // Compared a block at a time: memcmp finds the first difference of a block faster than a loop.
 constexpr size_t kCompareBlock = 4096;
 

@@ -119,6 +119,9 @@ struct MovieGroups {
     size_t HeldBytes() const;
     // A slot holding raw, for a group of the movie being loaded.
     uint32_t NewSlot(RawGroup raw);
+    // Makes room for the slots of that many more groups at once: a load that replaces many
+    // groups after Trim grows the slots once instead of moving them at every doubling.
+    void ReserveSlots(size_t groups);
     // Makes the loaded movie's groups (of serial movie, its body in loadingBody, else loaded: read
     // where it lies) the kept ones: frees the groups it did not take, moves those it took whole
     // and enters the new ones. A body read where it lies is copied into the kept one's storage,

@@ -923,6 +923,7 @@ private:
             }
         });
         size_t position = from;
+        reuse_.lastLoaded->ReserveSlots(firstDiffering.load() - from);
         for (; position < firstDiffering.load(); ++position) {
             if (!EnterRestyled(position, reads[position - from])) {
                 break;
