@@ -150,12 +150,13 @@ public:
     // The edges a scan counted: those reading the group keeps.
     size_t Scanned() const { return scanned_; }
 
-    // Reads the record that ended a group taken by its bytes, from the state kept with it.
-    GroupEnd ReadEnd(const RawGroup &raw)
+    // Reads the record that ended a group taken by its bytes, from the state kept with it (its
+    // edges moved by dx, dy).
+    GroupEnd ReadEnd(const RawGroup &raw, int64_t dx = 0, int64_t dy = 0)
     {
         in_.SeekBit(in_.BitPos() + raw.bits);
-        x_ = raw.endX;
-        y_ = raw.endY;
+        x_ = raw.endX + dx;
+        y_ = raw.endY + dy;
         bits_ = {raw.fillBits, raw.lineBits};
         scanned_ = 0;
         return ReadRecords(nullptr);
@@ -603,6 +604,18 @@ std::optional<FirstMove> FirstMoveOf(std::string_view records)
     return move;
 }
 
+// Where the records of a group lie from those of a kept group whose bits they repeat but for the
+// place their first record moves to: how far their edges lie from the kept ones, and the bits
+// of that move, which are not compared.
+struct RecordsMove {
+    int64_t shiftX = 0;
+    int64_t shiftY = 0;
+    size_t skipFrom = 0;
+    size_t skipTo = 0;
+
+    QPointF Shift() const { return QPointF(static_cast<double>(shiftX), static_cast<double>(shiftY)); }
+};
+
 // Reads the style groups of a shape. With the kept groups of the player's last movie, the groups
 // of the same character there whose bits the new shape repeats at its start and at its end are
 // taken whole, without looking at them one by one: only the part between is read. With caches, a
@@ -647,7 +660,7 @@ public:
         GroupEnd end = GroupEnd::NewStyles;
         StartFromKept();
         ReuseUnchangedHead(start, end);
-        ReuseRestyledRun(start, end);
+        ReuseRepeatedRun(start, end);
         while (end == GroupEnd::NewStyles) {
             const size_t begin = in_.BytePos();
             if (ReuseUnchangedTail(begin, start)) {
@@ -845,15 +858,20 @@ private:
         return std::move(shape_);
     }
 
-    // The state a kept group was read from.
-    static GroupStart StartOf(const RawGroup &raw) { return {raw.penX, raw.penY, raw.fill0, raw.fill1, raw.line}; }
+    // Where a group of a repeated run (see ReuseRepeatedRun) starts, the state it is read from,
+    // and where its records move from the old group's: how far its edges lie from them, and the
+    // bits of their first move, which are not compared.
+    struct RunStep {
+        size_t begin = 0;
+        GroupStart start;
+        RecordsMove move;
+    };
 
-    // A kept group the restyled run found again at its place (see ReuseRestyledRun): whether its
-    // bytes and those up to the next group read as the old ones did, the hash of its bits and
-    // styles, the kept group of exactly its bits (a source and slot) or else a restyled copy of
-    // the old one, when its styles differ.
-    struct RestyledRead {
-        bool same = false;
+    // A group of a repeated run as the check of its bytes found it: whether it repeats the old
+    // group's records, the hash of its bits and styles, the kept group of exactly its bits (a
+    // source and slot) or else a restyled copy of the old one, when its styles differ.
+    struct RepeatedRead {
+        bool repeats = false;
         bool exact = false;
         uint32_t source = 0;
         uint32_t slot = 0;
@@ -862,136 +880,168 @@ private:
         GroupPtr restyled;
     };
 
-    // Where a group of the old shape starts in the new shape's data, when the two have one length.
-    size_t NewBegin(size_t position) const { return groupsBegin_ + OldOffset(position); }
-
-    // A shape written again with its length unchanged, which between the head and the tail it
-    // shares with the old shape differs only inside the style arrays of kept groups (a recolour):
-    // each of those groups takes the old one's paths with the styles read, the groups compared
-    // and restyled in parts on several threads instead of one by one. Each group's style arrays
-    // must end where the old ones did and every other byte up to the next group must be the old
-    // byte; then reading the shape would meet the same records from the same states. From the
-    // first group that is not so, or from the common tail on, the shape is read as before: start,
-    // end and in stand at that group.
-    void ReuseRestyledRun(GroupStart &start, GroupEnd &end)
+    // A shape written again whose groups, between the head and the tail it shares with the old
+    // shape, repeat the old groups' records in order, with other styles or moved (a recolour, a
+    // move of everything): reading it one group at a time would take each old group's paths,
+    // restyled or placed anew. Here the records that end the groups are read first, which tells
+    // where each group starts; then the groups' style arrays are read and their records compared
+    // with the old ones in parts on several threads; then they are entered in order. From the
+    // first group that does not repeat the old one's records, or from the common tail on, the
+    // shape is read as before: start, end and in stand at that group.
+    void ReuseRepeatedRun(GroupStart &start, GroupEnd &end)
     {
-        if (!old_ || !reuse_.update || sizeChange_ != 0 || end != GroupEnd::NewStyles ||
-            groupsBegin_ > in_.Data().size()) {
+        if (!old_ || !reuse_.update || end != GroupEnd::NewStyles || groupsBegin_ > in_.Data().size()) {
             return;
         }
-        const MovieGroups &kept = *reuse_.lastLoaded;
         const size_t from = old_->first + headTaken_;
-        const size_t to = old_->first + old_->count;
-        const size_t tailBegin = in_.Data().size() - groupsBegin_ - sameTail_;
-        // The groups from the common tail on are taken whole (ReuseUnchangedTail).
-        const size_t until = static_cast<size_t>(
-            std::partition_point(kept.order.begin() + static_cast<ptrdiff_t>(from),
-                                 kept.order.begin() + static_cast<ptrdiff_t>(to),
-                                 [&](uint32_t slot) {
-                                     return kept.rawGroups[slot].byteBegin - old_->groupsBegin < tailBegin;
-                                 }) -
-            kept.order.begin());
-        // Reading must come to the first group in the state the old shape's reading did: from
-        // the same state here (every byte before the same, or the group starting here from the
-        // old group's state) over the same bytes (those of a group without edges, not kept).
-        if (until - from < GroupsPerPart()) {
-            return;
-        }
         const size_t here = in_.BytePos();
-        const GroupStart old = StartOf(kept.At(from));
-        const bool sameState = here - groupsBegin_ <= sameHead_ ||
-                               (here == NewBegin(from) && old.x == start.x && old.y == start.y &&
-                                old.fill0 == start.fill0 && old.fill1 == start.fill1 && old.line == start.line);
-        if (NewBegin(from) < here || !sameState ||
-            (NewBegin(from) - groupsBegin_ > sameHead_ &&
-             std::memcmp(in_.Data().data() + here, kept.body.data() + old_->groupsBegin + (here - groupsBegin_),
-                         NewBegin(from) - here) != 0)) {
+        std::vector<RunStep> steps;
+        RunStep next;
+        const bool finished = WalkRepeatedGroups(from, start, steps, next);
+        if (steps.size() < GroupsPerPart()) {
+            in_.Seek(here);  // too few to pay for threads: read one by one
             return;
         }
-        std::vector<RestyledRead> reads(until - from);
-        std::atomic<size_t> firstDiffering{until};
-        platform::RunInParts(reads.size(), GroupsPerPart(), [&](size_t, size_t begin, size_t end) {
+        std::vector<RepeatedRead> reads(steps.size());
+        std::atomic<size_t> firstDiffering{steps.size()};
+        platform::RunInParts(steps.size(), GroupsPerPart(), [&](size_t, size_t begin, size_t end) {
             StyleGroup group;
-            for (size_t i = begin; i < end && from + i < firstDiffering.load(std::memory_order_relaxed); ++i) {
-                reads[i] = ReadRestyled(from + i, to, group);
-                if (!reads[i].same) {
+            for (size_t i = begin; i < end && i < firstDiffering.load(std::memory_order_relaxed); ++i) {
+                reads[i] = ReadRepeated(from + i, steps[i], group);
+                if (!reads[i].repeats) {
                     size_t seen = firstDiffering.load();
-                    while (from + i < seen && !firstDiffering.compare_exchange_weak(seen, from + i)) {
+                    while (i < seen && !firstDiffering.compare_exchange_weak(seen, i)) {
                     }
                     break;
                 }
             }
         });
-        size_t position = from;
-        reuse_.lastLoaded->ReserveSlots(firstDiffering.load() - from);
-        for (; position < firstDiffering.load(); ++position) {
-            if (!EnterRestyled(position, reads[position - from])) {
-                break;
-            }
+        const size_t repeated = firstDiffering.load();
+        reuse_.lastLoaded->ReserveSlots(repeated);
+        size_t taken = 0;
+        while (taken < repeated && EnterRepeated(from + taken, steps[taken], reads[taken])) {
+            ++taken;
         }
         for (Source &source : sources_) {
-            source.following += position - from;  // past the groups these replace
+            source.following += taken;  // past the groups these replace
         }
-        if (position == to) {
-            end = GroupEnd::End;  // the old shape's end record, compared with the rest
+        if (taken == steps.size() && finished) {
+            end = GroupEnd::End;
             return;
         }
-        in_.Seek(NewBegin(position));
-        start = StartOf(kept.At(position));
+        const RunStep &resume = taken < steps.size() ? steps[taken] : next;
+        in_.Seek(resume.begin);
+        start = resume.start;
     }
 
-    // Reads the style arrays of the new shape where the old group at position starts (into
-    // group) and compares the rest of its bytes and those up to the next group (or the end, after
-    // the last one, to) with the old ones, but for the head and tail known to be the same. Called
-    // for many groups at once: reads the caches only.
-    RestyledRead ReadRestyled(size_t position, size_t to, StyleGroup &group) const
+    // Follows the groups of the new shape from where reading stands (start) along the old
+    // groups from position from on, each taken to repeat the old group's records: it starts
+    // where reading the record that ended the one before left, its style arrays end where the old
+    // ones did, and its records end where the old ones' would, moved as their first move says.
+    // Reads only the records that end the groups. Stops at the common tail, at a group that
+    // cannot repeat the old one, after the old shape's last group or at the shape's end; steps
+    // receives the groups, next where reading would go on after them. True when the last group
+    // ended the shape.
+    bool WalkRepeatedGroups(size_t from, GroupStart start, std::vector<RunStep> &steps, RunStep &next)
     {
-        RestyledRead read;
+        const MovieGroups &kept = *reuse_.lastLoaded;
+        const std::string_view data = in_.Data();
+        const size_t to = old_->first + old_->count;
+        steps.reserve(to - from);
+        size_t begin = in_.BytePos();
+        for (size_t position = from; position < to && data.size() - begin > sameTail_; ++position) {
+            if (position + kReadAheadGroups < to) {
+                __builtin_prefetch(&kept.At(position + kReadAheadGroups));
+            }
+            const RawGroup &raw = kept.At(position);
+            const std::optional<RecordsMove> move = UsableRecordsMove(raw, kept, begin, start);
+            if (!move) {
+                // A group that draws nothing is not kept (a shape's empty style arrays before its
+                // first group): it is passed over as reading would, the old group expected after it.
+                const std::optional<Scan> scan = ScanGroup(begin, start);
+                if (!scan || scan->edges != 0 || scan->end != GroupEnd::NewStyles) {
+                    break;
+                }
+                start = records_.Next();
+                begin = in_.BytePos();
+                --position;
+                continue;
+            }
+            in_.Seek(begin);
+            const GroupEnd end = records_.ReadEnd(raw, move->shiftX, move->shiftY);
+            if (end == GroupEnd::Damaged) {
+                break;
+            }
+            steps.push_back({begin, start, *move});
+            if (end == GroupEnd::End) {
+                return true;
+            }
+            start = records_.Next();
+            begin = in_.BytePos();
+        }
+        next = {begin, start, {}};
+        return false;
+    }
+
+    // How the records of a group starting at begin (from start) would move from those of the
+    // kept group raw, when reading could take raw's paths for them: nothing when raw's state,
+    // tag or records rule it out, or when the record after them would not end a group.
+    std::optional<RecordsMove> UsableRecordsMove(const RawGroup &raw, const MovieGroups &cache, size_t begin,
+                                                 const GroupStart &start) const
+    {
+        const bool usable = raw.tagCode == tagCode_ && raw.fill0 == start.fill0 && raw.fill1 == start.fill1 &&
+                            raw.line == start.line && raw.recordsAt > 0 && size_t{raw.recordsAt} * 8 <= raw.bits;
+        return usable ? MoveOfRecords(raw, cache, begin + raw.recordsAt, start) : std::nullopt;
+    }
+
+    // Reads the style arrays of the group of a repeated run at step (into group) and compares its
+    // records with those of the old group at position. Called for many groups at once: reads the
+    // caches only.
+    RepeatedRead ReadRepeated(size_t position, const RunStep &step, StyleGroup &group) const
+    {
+        RepeatedRead read;
         const MovieGroups &kept = *reuse_.lastLoaded;
         const RawGroup &raw = kept.At(position);
         const std::string_view data = in_.Data();
-        const size_t begin = NewBegin(position);
-        const size_t recordsBegin = begin + raw.recordsAt;
-        if (raw.tagCode != tagCode_ || !raw.placed.group || raw.recordsAt == 0 ||
-            size_t{raw.recordsAt} * 8 > raw.bits || begin + (raw.bits + 7) / 8 > data.size()) {
+        const size_t recordsBegin = step.begin + raw.recordsAt;
+        if (!raw.placed.group) {
             return read;
         }
         BitReader in(data);
-        in.Seek(begin);
+        in.Seek(step.begin);
         if (!ReadStyleArrays(in, tagCode_, group) || in.BitPos() != recordsBegin * 8 ||
-            !SameStyleShape(group, *raw.placed.group)) {
+            !SameStyleShape(group, *raw.placed.group) || !SameRecordBits(raw, kept, recordsBegin, step.move)) {
             return read;
         }
-        const size_t next = position + 1 < to ? NewBegin(position + 1) : data.size();
-        const size_t compareFrom = std::max(recordsBegin, groupsBegin_ + sameHead_);
-        const size_t compareTo = std::min(next, groupsBegin_ + (data.size() - groupsBegin_ - sameTail_));
-        const char *was = kept.body.data() + old_->groupsBegin - groupsBegin_;
-        if (compareFrom < compareTo &&
-            std::memcmp(data.data() + compareFrom, was + compareFrom, compareTo - compareFrom) != 0) {
+        read.repeats = true;
+        const GroupSpan span = SpanOf(data, step.begin, step.begin * 8 + raw.bits);
+        read.rawKey = HashRawGroup(span, step.start, tagCode_);
+        // The old group itself when its bits and state are the same, as reading would take it.
+        if (SameRawGroup(raw, kept, span, step.start, tagCode_)) {
+            read.exact = true;
+            read.slot = kept.order[position];
             return read;
         }
-        read.same = true;
-        FillsToOrigin(group.fills, raw.placed.offset);
-        read.styleKey = HashGroup(group, raw.geometryKey);
-        const GroupSpan span = SpanOf(data, begin, begin * 8 + raw.bits);
-        read.rawKey = HashRawGroup(span, StartOf(raw), tagCode_);
-        if (const auto found = FindExact(span, StartOf(raw), read.rawKey)) {
+        if (const auto found = FindExact(span, step.start, read.rawKey)) {
             read.exact = true;
             read.source = found->first;
             read.slot = found->second;
-        } else if (read.styleKey != raw.styleKey || !SameStyleValues(group, *raw.placed.group)) {
+            return read;
+        }
+        FillsToOrigin(group.fills, raw.placed.offset + step.move.Shift());
+        read.styleKey = HashGroup(group, raw.geometryKey);
+        if (read.styleKey != raw.styleKey || !SameStyleValues(group, *raw.placed.group)) {
             read.restyled = std::make_shared<const DrawnGroup>(Restyled(*raw.placed.group, group));
         }
         return read;
     }
 
-    // Enters the group read at position by ReadRestyled in the shape and among the groups kept:
-    // false, entering nothing, when the movie's edges do not reach to it.
-    bool EnterRestyled(size_t position, const RestyledRead &read)
+    // Enters the group of a repeated run read at step in the shape and among the groups kept, as
+    // reading it would: false, entering nothing, when the movie's edges do not reach to it.
+    bool EnterRepeated(size_t position, const RunStep &step, const RepeatedRead &read)
     {
-        RawGroup raw = reuse_.lastLoaded->At(position);  // a copy: slots may move as groups are kept
-        const size_t begin = NewBegin(position);
-        const GroupSpan span = SpanOf(in_.Data(), begin, begin * 8 + raw.bits);
+        const RawGroup &old = reuse_.lastLoaded->At(position);
+        const GroupSpan span = SpanOf(in_.Data(), step.begin, step.begin * 8 + old.bits);
         if (read.exact) {
             const RawGroup &exact = sources_[read.source].cache->rawGroups[read.slot];
             if (exact.edges > edgeBudget_) {
@@ -1000,16 +1050,22 @@ private:
             Take(exact, span, read.rawKey);
             return true;
         }
-        if (raw.edges > edgeBudget_) {
+        if (old.edges > edgeBudget_) {
             return false;
         }
-        Count(&ParseCounts::groupsRead);
-        edgeBudget_ -= raw.edges;
-        shapeEdges_ += raw.edges;
+        RawGroup raw = old;  // a copy: slots may move as groups are kept
+        raw.endX += step.move.shiftX;
+        raw.endY += step.move.shiftY;
+        raw.penX = step.start.x;
+        raw.penY = step.start.y;
+        raw.placed.offset += step.move.Shift();
         raw.styleKey = read.styleKey;
         if (read.restyled) {
             raw.placed.group = read.restyled;
         }
+        Count(&ParseCounts::groupsRead);
+        edgeBudget_ -= raw.edges;
+        shapeEdges_ += raw.edges;
         shape_.groups.push_back(raw.placed);
         Keep(span, raw, read.rawKey);
         return true;
@@ -1244,12 +1300,13 @@ private:
         return usable ? &raw : nullptr;
     }
 
-    // How far the edges of records starting at byte recordsBegin (read from start) lie from those
-    // of the kept group raw, when they are the same relative to their first point: the records'
-    // bits are raw's (but for the place its first record moves to) and a record ending a group
-    // follows them.
-    std::optional<QPointF> RecordsShift(const RawGroup &raw, const MovieGroups &cache, size_t recordsBegin,
-                                        const GroupStart &start) const
+    // The records of the kept group raw as they would lie from byte recordsBegin (read from
+    // start): the bits after them must start a record that ends a group, and their first move
+    // must take the bits of raw's. Where their edges would lie from raw's, and the bits of the
+    // first move; nothing when they could not repeat raw's records. The other bits are compared
+    // by SameRecordBits.
+    std::optional<RecordsMove> MoveOfRecords(const RawGroup &raw, const MovieGroups &cache, size_t recordsBegin,
+                                             const GroupStart &start) const
     {
         const size_t recordBits = raw.bits - size_t{raw.recordsAt} * 8;
         const std::string_view data = in_.Data();
@@ -1257,27 +1314,19 @@ private:
         if (recordsBegin > data.size() || endBit + 6 > data.size() * 8) {
             return std::nullopt;
         }
-        const std::string_view now = data.substr(recordsBegin, (recordBits + 7) / 8);
-        const std::string_view was = cache.Bytes(raw).substr(raw.recordsAt);
-        if (now.size() != was.size()) {
-            return std::nullopt;
-        }
-        size_t skipFrom = recordBits;  // the bits of the first record's move, not compared
-        size_t skipTo = recordBits;
-        QPointF shift;
+        RecordsMove move{0, 0, recordBits, recordBits};
         switch (raw.moves) {
         case RecordMoves::None:
-            shift = QPointF(static_cast<double>(start.x - raw.penX), static_cast<double>(start.y - raw.penY));
+            move.shiftX = start.x - raw.penX;
+            move.shiftY = start.y - raw.penY;
             break;
         case RecordMoves::First: {
-            const std::optional<FirstMove> a = FirstMoveOf(now);
-            const std::optional<FirstMove> b = FirstMoveOf(was);
+            const std::optional<FirstMove> a = FirstMoveOf(data.substr(recordsBegin, (recordBits + 7) / 8));
+            const std::optional<FirstMove> b = FirstMoveOf(cache.Bytes(raw).substr(raw.recordsAt));
             if (!a || !b || a->at != b->at || a->bits != b->bits || a->at + 2 * size_t(a->bits) > recordBits) {
                 return std::nullopt;
             }
-            skipFrom = a->at;
-            skipTo = a->at + 2 * size_t(a->bits);
-            shift = QPointF(static_cast<double>(a->x - b->x), static_cast<double>(a->y - b->y));
+            move = {a->x - b->x, a->y - b->y, a->at, a->at + 2 * size_t(a->bits)};
             break;
         }
         case RecordMoves::Other:
@@ -1286,10 +1335,40 @@ private:
             }
             break;
         }
-        if (!SameBits(now, was, 0, skipFrom) || !SameBits(now, was, skipTo, recordBits) || !EndsGroup(data, endBit)) {
+        if (!EndsGroup(data, endBit)) {
             return std::nullopt;
         }
-        return shift;
+        return move;
+    }
+
+    // Whether the records from byte recordsBegin have the bits of the kept group raw's, but for
+    // those of the first move (see MoveOfRecords).
+    bool SameRecordBits(const RawGroup &raw, const MovieGroups &cache, size_t recordsBegin,
+                        const RecordsMove &move) const
+    {
+        const size_t recordBits = raw.bits - size_t{raw.recordsAt} * 8;
+        const std::string_view data = in_.Data();
+        if (recordsBegin > data.size()) {
+            return false;
+        }
+        const std::string_view now = data.substr(recordsBegin, (recordBits + 7) / 8);
+        const std::string_view was = cache.Bytes(raw).substr(raw.recordsAt);
+        return now.size() == was.size() && SameBits(now, was, 0, move.skipFrom) &&
+               SameBits(now, was, move.skipTo, recordBits);
+    }
+
+    // How far the edges of records starting at byte recordsBegin (read from start) lie from those
+    // of the kept group raw, when they are the same relative to their first point: the records'
+    // bits are raw's (but for the place its first record moves to) and a record ending a group
+    // follows them.
+    std::optional<QPointF> RecordsShift(const RawGroup &raw, const MovieGroups &cache, size_t recordsBegin,
+                                        const GroupStart &start) const
+    {
+        const std::optional<RecordsMove> move = MoveOfRecords(raw, cache, recordsBegin, start);
+        if (!move || !SameRecordBits(raw, cache, recordsBegin, *move)) {
+            return std::nullopt;
+        }
+        return move->Shift();
     }
 
     // A group whose edge records repeat those of the group a cache expects next, read from a
