@@ -151,10 +151,10 @@ public:
     size_t Scanned() const { return scanned_; }
 
     // Reads the record that ended a group taken by its bytes, from the state kept with it (its
-    // edges moved by dx, dy).
-    GroupEnd ReadEnd(const RawGroup &raw, int64_t dx = 0, int64_t dy = 0)
+    // edges moved by dx, dy, its bits bitsChange more).
+    GroupEnd ReadEnd(const RawGroup &raw, int64_t dx = 0, int64_t dy = 0, int64_t bitsChange = 0)
     {
-        in_.SeekBit(in_.BitPos() + raw.bits);
+        in_.SeekBit(static_cast<size_t>(static_cast<int64_t>(in_.BitPos() + raw.bits) + bitsChange));
         x_ = raw.endX + dx;
         y_ = raw.endY + dy;
         bits_ = {raw.fillBits, raw.lineBits};
@@ -575,6 +575,30 @@ bool SameBits(std::string_view a, std::string_view b, size_t from, size_t to)
            ((byteAt(a, last) ^ byteAt(b, last)) & used) == 0;
 }
 
+// Whether count bits of a from bit fromA on and of b from bit fromB on are the same; both hold
+// them. For runs of bits that start at different places in their bytes.
+bool SameBitsAt(std::string_view a, size_t fromA, std::string_view b, size_t fromB, size_t count)
+{
+    // Up to 56 bits from one 8-byte window, high bits first.
+    auto bitsAt = [](std::string_view bytes, size_t from, size_t n) {
+        uint64_t word = 0;
+        for (size_t i = from / 8; i < from / 8 + 8; ++i) {
+            word = word << 8 | (i < bytes.size() ? static_cast<uint8_t>(bytes[i]) : 0u);
+        }
+        return (word << (from % 8)) >> (64 - n);
+    };
+    constexpr size_t kWindow = 56;
+    for (; count > 0; count -= std::min(count, kWindow)) {
+        const size_t n = std::min(count, kWindow);
+        if (bitsAt(a, fromA, n) != bitsAt(b, fromB, n)) {
+            return false;
+        }
+        fromA += n;
+        fromB += n;
+    }
+    return true;
+}
+
 // The move of a group's first record, its records read from their first byte (the bit counts of
 // style indexes): where its two fields start, in bits, their width and values. Nothing when the
 // first record does not move the pen.
@@ -605,13 +629,16 @@ std::optional<FirstMove> FirstMoveOf(std::string_view records)
 }
 
 // Where the records of a group lie from those of a kept group whose bits they repeat but for the
-// place their first record moves to: how far their edges lie from the kept ones, and the bits
-// of that move, which are not compared.
+// place their first record moves to: how far their edges lie from the kept ones, the bits of
+// that move, which are not compared (from skipFrom up to skipTo in the new records, wasSkipTo in
+// the kept ones), and how many more bits the new records take (a move of another width).
 struct RecordsMove {
     int64_t shiftX = 0;
     int64_t shiftY = 0;
     size_t skipFrom = 0;
     size_t skipTo = 0;
+    size_t wasSkipTo = 0;
+    int64_t bitsChange = 0;
 
     QPointF Shift() const { return QPointF(static_cast<double>(shiftX), static_cast<double>(shiftY)); }
 };
@@ -867,6 +894,12 @@ private:
         RecordsMove move;
     };
 
+    // The bits of the group of a repeated run at step, which repeats the records of raw.
+    static size_t NewBits(const RawGroup &raw, const RunStep &step)
+    {
+        return static_cast<size_t>(static_cast<int64_t>(raw.bits) + step.move.bitsChange);
+    }
+
     // A group of a repeated run as the check of its bytes found it: whether it repeats the old
     // group's records, the hash of its bits and styles, the kept group of exactly its bits (a
     // source and slot) or else a restyled copy of the old one, when its styles differ.
@@ -968,7 +1001,7 @@ private:
                 continue;
             }
             in_.Seek(begin);
-            const GroupEnd end = records_.ReadEnd(raw, move->shiftX, move->shiftY);
+            const GroupEnd end = records_.ReadEnd(raw, move->shiftX, move->shiftY, move->bitsChange);
             if (end == GroupEnd::Damaged) {
                 break;
             }
@@ -1014,7 +1047,7 @@ private:
             return read;
         }
         read.repeats = true;
-        const GroupSpan span = SpanOf(data, step.begin, step.begin * 8 + raw.bits);
+        const GroupSpan span = SpanOf(data, step.begin, step.begin * 8 + NewBits(raw, step));
         read.rawKey = HashRawGroup(span, step.start, tagCode_);
         // The old group itself when its bits and state are the same, as reading would take it.
         if (SameRawGroup(raw, kept, span, step.start, tagCode_)) {
@@ -1041,7 +1074,7 @@ private:
     bool EnterRepeated(size_t position, const RunStep &step, const RepeatedRead &read)
     {
         const RawGroup &old = reuse_.lastLoaded->At(position);
-        const GroupSpan span = SpanOf(in_.Data(), step.begin, step.begin * 8 + old.bits);
+        const GroupSpan span = SpanOf(in_.Data(), step.begin, step.begin * 8 + NewBits(old, step));
         if (read.exact) {
             const RawGroup &exact = sources_[read.source].cache->rawGroups[read.slot];
             if (exact.edges > edgeBudget_) {
@@ -1054,6 +1087,7 @@ private:
             return false;
         }
         RawGroup raw = old;  // a copy: slots may move as groups are kept
+        raw.bits = NewBits(old, step);
         raw.endX += step.move.shiftX;
         raw.endY += step.move.shiftY;
         raw.penX = step.start.x;
@@ -1310,23 +1344,29 @@ private:
     {
         const size_t recordBits = raw.bits - size_t{raw.recordsAt} * 8;
         const std::string_view data = in_.Data();
-        const size_t endBit = recordsBegin * 8 + recordBits;
-        if (recordsBegin > data.size() || endBit + 6 > data.size() * 8) {
+        if (recordsBegin > data.size()) {
             return std::nullopt;
         }
-        RecordsMove move{0, 0, recordBits, recordBits};
+        RecordsMove move{0, 0, recordBits, recordBits, recordBits, 0};
         switch (raw.moves) {
         case RecordMoves::None:
             move.shiftX = start.x - raw.penX;
             move.shiftY = start.y - raw.penY;
             break;
         case RecordMoves::First: {
-            const std::optional<FirstMove> a = FirstMoveOf(data.substr(recordsBegin, (recordBits + 7) / 8));
+            // The move's fields may take other widths: its width field is not compared either.
+            const std::optional<FirstMove> a = FirstMoveOf(data.substr(recordsBegin));
             const std::optional<FirstMove> b = FirstMoveOf(cache.Bytes(raw).substr(raw.recordsAt));
-            if (!a || !b || a->at != b->at || a->bits != b->bits || a->at + 2 * size_t(a->bits) > recordBits) {
+            constexpr size_t kWidthBits = 5;
+            if (!a || !b || a->at != b->at || b->at + 2 * size_t(b->bits) > recordBits) {
                 return std::nullopt;
             }
-            move = {a->x - b->x, a->y - b->y, a->at, a->at + 2 * size_t(a->bits)};
+            move = {a->x - b->x,
+                    a->y - b->y,
+                    a->at - kWidthBits,
+                    a->at + 2 * size_t(a->bits),
+                    b->at + 2 * size_t(b->bits),
+                    2 * (int64_t{a->bits} - int64_t{b->bits})};
             break;
         }
         case RecordMoves::Other:
@@ -1335,7 +1375,8 @@ private:
             }
             break;
         }
-        if (!EndsGroup(data, endBit)) {
+        const size_t endBit = recordsBegin * 8 + static_cast<size_t>(static_cast<int64_t>(recordBits) + move.bitsChange);
+        if (endBit + 6 > data.size() * 8 || !EndsGroup(data, endBit)) {
             return std::nullopt;
         }
         return move;
@@ -1347,28 +1388,20 @@ private:
                         const RecordsMove &move) const
     {
         const size_t recordBits = raw.bits - size_t{raw.recordsAt} * 8;
+        const size_t nowBits = static_cast<size_t>(static_cast<int64_t>(recordBits) + move.bitsChange);
         const std::string_view data = in_.Data();
         if (recordsBegin > data.size()) {
             return false;
         }
-        const std::string_view now = data.substr(recordsBegin, (recordBits + 7) / 8);
+        const std::string_view now = data.substr(recordsBegin, (nowBits + 7) / 8);
         const std::string_view was = cache.Bytes(raw).substr(raw.recordsAt);
-        return now.size() == was.size() && SameBits(now, was, 0, move.skipFrom) &&
-               SameBits(now, was, move.skipTo, recordBits);
-    }
-
-    // How far the edges of records starting at byte recordsBegin (read from start) lie from those
-    // of the kept group raw, when they are the same relative to their first point: the records'
-    // bits are raw's (but for the place its first record moves to) and a record ending a group
-    // follows them.
-    std::optional<QPointF> RecordsShift(const RawGroup &raw, const MovieGroups &cache, size_t recordsBegin,
-                                        const GroupStart &start) const
-    {
-        const std::optional<RecordsMove> move = MoveOfRecords(raw, cache, recordsBegin, start);
-        if (!move || !SameRecordBits(raw, cache, recordsBegin, *move)) {
-            return std::nullopt;
+        if (now.size() != (nowBits + 7) / 8 || !SameBits(now, was, 0, move.skipFrom)) {
+            return false;
         }
-        return move->Shift();
+        if (move.bitsChange == 0) {
+            return SameBits(now, was, move.skipTo, recordBits);
+        }
+        return SameBitsAt(now, move.skipTo, was, move.wasSkipTo, recordBits - move.wasSkipTo);
     }
 
     // A group whose edge records repeat those of the group a cache expects next, read from a
@@ -1396,12 +1429,14 @@ private:
             if (expected == nullptr || !SameStyleShape(group_, *expected->placed.group)) {
                 continue;
             }
-            // The bits the group spans when its records repeat the expected ones: hashed before
-            // the records are compared, so that the slots a lookup of them reads come in meanwhile.
-            const size_t bits = expected->bits - size_t{expected->recordsAt} * 8 + (recordsBegin - begin) * 8;
-            if (recordsBegin > in_.Data().size() || (begin * 8 + bits) + 6 > in_.Data().size() * 8) {
+            const std::optional<RecordsMove> move = MoveOfRecords(*expected, *source.cache, recordsBegin, start);
+            if (!move) {
                 continue;  // records reaching past the data never repeat a kept group's
             }
+            // The bits the group spans when its records repeat the expected ones: hashed before
+            // the records are compared, so that the slots a lookup of them reads come in meanwhile.
+            const size_t bits = static_cast<size_t>(static_cast<int64_t>(expected->bits) + move->bitsChange) -
+                                size_t{expected->recordsAt} * 8 + (recordsBegin - begin) * 8;
             const GroupSpan span = SpanOf(in_.Data(), begin, begin * 8 + bits);
             const uint64_t key = HashRawGroup(span, start, tagCode_);
             for (const Source &other : sources_) {
@@ -1409,15 +1444,15 @@ private:
                     other.cache->rawIndex.Prefetch(key);
                 }
             }
-            const std::optional<QPointF> shift = RecordsShift(*expected, *source.cache, recordsBegin, start);
-            if (!shift) {
+            if (!SameRecordBits(*expected, *source.cache, recordsBegin, *move)) {
                 continue;
             }
+            const QPointF shift = move->Shift();
             RawGroup raw = *expected;  // a copy: slots may move as groups are kept
             raw.recordsAt = static_cast<uint32_t>(recordsBegin - begin);
             raw.bits = bits;
-            raw.endX += static_cast<int64_t>(shift->x());
-            raw.endY += static_cast<int64_t>(shift->y());
+            raw.endX += move->shiftX;
+            raw.endY += move->shiftY;
             Source *exactFrom = nullptr;
             if (const RawGroup *exact = FindByBits(span, start, key, exactFrom)) {
                 end = records_.ReadEnd(*exact);
@@ -1436,7 +1471,7 @@ private:
             shapeEdges_ += raw.edges;
             // Placed where the records put it. With styles of its own it takes a restyled copy of
             // the paths' group, made by RestylePending.
-            raw.placed.offset += *shift;
+            raw.placed.offset += shift;
             FillsToOrigin(group_.fills, raw.placed.offset);
             // Styles of another hash differ: the kept group's own are compared only where the
             // hashes agree (reading them is a trip to memory for every group of a recolour).

@@ -35,7 +35,7 @@ int32_t Px(int pixels)
 // Style group k of a drawing: a curved outline whose look and size cycle with k, some with a
 // gradient, a second fill inside or no line; shift moves it, tint recolours it, widened gives
 // its line another width.
-void AddGroup(Records &records, int k, int shift, uint32_t tint, bool first, bool widened)
+void AddGroup(Records &records, int k, int shift, uint32_t tint, bool first, bool widened, bool moveFirst)
 {
     Styles styles;
     if (k % 5 == 3) {
@@ -56,6 +56,8 @@ void AddGroup(Records &records, int k, int shift, uint32_t tint, bool first, boo
     const int line = k % 4 != 1 ? 1 : 0;
     if (first) {
         records.Move(x, y, 1, -1, line);
+    } else if (moveFirst) {
+        records.NewStylesThenMove(styles, x, y, 1, line);
     } else {
         records.NewStyles(styles, x, y, 1, line);
     }
@@ -71,13 +73,15 @@ void AddGroup(Records &records, int k, int shift, uint32_t tint, bool first, boo
 
 // What a drawing changes from the first: the groups from `from` on shifted and recoloured by
 // tint, group `widened` with a wider line; with bareStart the shape's own style arrays are empty
-// and its first group brings its styles as the others do.
+// and its first group brings its styles as the others do; with moveFirst each group moves the
+// pen in its first record, in as few bits as it needs (a shift can change their width).
 struct Changes {
     int from = INT32_MAX;
     int shift = 0;
     uint32_t tint = 0;
     int widened = -1;
     bool bareStart = false;
+    bool moveFirst = false;
 };
 
 // A movie of groups style groups in one shape (character 1), and a small shape (character 2)
@@ -85,6 +89,9 @@ struct Changes {
 std::string Drawing(int groups, const Changes &changes = {})
 {
     Records records;
+    if (changes.moveFirst) {
+        records.FitMoves();
+    }
     Styles firstStyles;
     for (int k = 0; k < groups; ++k) {
         const bool changed = k >= changes.from;
@@ -92,7 +99,8 @@ std::string Drawing(int groups, const Changes &changes = {})
         if (first) {
             firstStyles.Solid(0x102030FF ^ (changed ? changes.tint : 0u)).Line(20, 0x202020FF);
         }
-        AddGroup(records, k, changed ? changes.shift : 0, changed ? changes.tint : 0u, first, k == changes.widened);
+        AddGroup(records, k, changed ? changes.shift : 0, changed ? changes.tint : 0u, first, k == changes.widened,
+                 changes.moveFirst);
     }
     Styles badgeStyles;
     badgeStyles.Solid(0xFF8000FF);
@@ -271,6 +279,14 @@ TEST(ParseInParts, GivesWhatOneThreadGives)
         {"a shape without styles of its own, every group moved",
          {Drawing(300, {.bareStart = true}), Drawing(300, {.from = 0, .shift = Px(2), .bareStart = true})},
          {}},
+        {"groups moving first, every group moved, some moves wider and narrower, then back",
+         {Drawing(300, {.moveFirst = true}), Drawing(300, {.from = 0, .shift = Px(7), .moveFirst = true}),
+          Drawing(300, {.moveFirst = true})},
+         {}},
+        {"groups moving first, the second half moved and recoloured",
+         {Drawing(300, {.moveFirst = true}),
+          Drawing(300, {.from = 150, .shift = -Px(5), .tint = 0xFF00u, .moveFirst = true})},
+         {}},
         {"more groups, then fewer", {base, Drawing(340), Drawing(120)}, {}},
         {"another player's groups", {Drawing(300, {.from = 100, .shift = Px(2)})}, base},
         {"another player's groups and its own", {Drawing(200), Drawing(300, {.from = 100, .tint = 0x00FF0000u})},
@@ -298,13 +314,12 @@ TEST(ParseInParts, DamagedMoviesAreReadAlikeUpToTheDamage)
     }
 }
 
-// Groups whose records repeat the kept ones' with new styles take the kept paths restyled, in
-// parts or not: each keeps the keys and place a fresh read of the same movie gives it, and
-// another player finds them by those keys.
-TEST(ParseInParts, RestyledGroupsKeepWhatAFreshReadKeeps)
+// Groups whose records repeat the kept ones' with new styles or in a new place (their first
+// move's fields wider or narrower) take the kept paths, restyled or placed anew, without
+// decoding their edges, in parts or not: each keeps the keys and place a fresh read of the same
+// movie gives it, and another player finds them by those keys.
+TEST(ParseInParts, RepeatedGroupsKeepWhatAFreshReadKeeps)
 {
-    const std::string base = Drawing(300);
-    const std::string recoloured = Drawing(300, {.from = 0, .tint = 0x00FF0000u});
     auto keptKeys = [](const MovieGroups &kept) {
         std::vector<std::tuple<uint64_t, uint64_t, uint64_t, double, double>> keys;
         for (uint32_t slot : kept.order) {
@@ -313,24 +328,46 @@ TEST(ParseInParts, RestyledGroupsKeepWhatAFreshReadKeeps)
         }
         return keys;
     };
-    MovieGroups fresh;
-    ParseCounts freshCounts;
-    platform::swf::ParseMovie(recoloured, {&fresh, {}, &freshCounts});
-    for (size_t perPart : {size_t{1}, size_t{7}, SIZE_MAX}) {
-        platform::SetShapeGroupsPerPartForTest(perPart);
-        MovieGroups kept;
-        ParseCounts counts;
-        std::shared_ptr<platform::swf::Movie> first = platform::swf::ParseMovie(base, {&kept, {}, &counts});
-        const int64_t builtFirst = counts.groupsBuilt;
-        platform::swf::ParseMovie(recoloured, {&kept, {}, &counts, first.get(), false});
-        EXPECT_EQ(counts.groupsBuilt, builtFirst) << "every group takes kept paths, in parts of " << perPart;
-        EXPECT_EQ(keptKeys(kept), keptKeys(fresh)) << "in parts of " << perPart;
-        // Another player reading the recoloured movie takes every group from what this one kept.
-        MovieGroups other;
-        ParseCounts otherCounts;
-        const auto third = platform::swf::ParseMovie(recoloured, {&other, {&kept}, &otherCounts});
-        EXPECT_EQ(otherCounts.groupsBuilt, 0) << "in parts of " << perPart;
-        EXPECT_EQ(otherCounts.groupsTaken, static_cast<int64_t>(fresh.order.size())) << "in parts of " << perPart;
+    // A moved group whose records move the pen again (an inner square, edges with no style)
+    // places those edges where its records say: they are decoded.
+    int64_t movingAgain = 0;
+    for (int k = 0; k < 300; ++k) {
+        movingAgain += k % 7 == 2 || k % 11 == 6 ? 1 : 0;
+    }
+    const struct {
+        const char *what;
+        std::string base;
+        std::string changed;
+        int64_t decoded;
+    } cases[] = {
+        {"recoloured", Drawing(300), Drawing(300, {.from = 0, .tint = 0x00FF0000u}), 0},
+        {"moved", Drawing(300, {.moveFirst = true}), Drawing(300, {.from = 0, .shift = Px(7), .moveFirst = true}),
+         movingAgain},
+        {"moved and recoloured", Drawing(300, {.moveFirst = true}),
+         Drawing(300, {.from = 0, .shift = -Px(9), .tint = 0xFFu, .moveFirst = true}), movingAgain},
+    };
+    for (const auto &c : cases) {
+        MovieGroups fresh;
+        ParseCounts freshCounts;
+        platform::swf::ParseMovie(c.changed, {&fresh, {}, &freshCounts});
+        for (size_t perPart : {size_t{1}, size_t{7}, SIZE_MAX}) {
+            const std::string where = std::string(c.what) + " in parts of " + std::to_string(perPart);
+            platform::SetShapeGroupsPerPartForTest(perPart);
+            MovieGroups kept;
+            ParseCounts counts;
+            std::shared_ptr<platform::swf::Movie> first = platform::swf::ParseMovie(c.base, {&kept, {}, &counts});
+            const ParseCounts before = counts;
+            platform::swf::ParseMovie(c.changed, {&kept, {}, &counts, first.get(), false});
+            EXPECT_EQ(counts.groupsBuilt, before.groupsBuilt) << "every group takes kept paths, " << where;
+            EXPECT_EQ(counts.groupsDecoded - before.groupsDecoded, c.decoded) << "groups decoded, " << where;
+            EXPECT_EQ(keptKeys(kept), keptKeys(fresh)) << where;
+            // Another player reading the changed movie takes every group from what this one kept.
+            MovieGroups other;
+            ParseCounts otherCounts;
+            const auto third = platform::swf::ParseMovie(c.changed, {&other, {&kept}, &otherCounts});
+            EXPECT_EQ(otherCounts.groupsBuilt, 0) << where;
+            EXPECT_EQ(otherCounts.groupsTaken, static_cast<int64_t>(fresh.order.size())) << where;
+        }
     }
     platform::SetShapeGroupsPerPartForTest(0);
 }

@@ -186,9 +186,10 @@ public:
         out_.U(fill1 >= 0, 1);
         out_.U(fill0 >= 0, 1);
         out_.U(1, 1);
-        out_.U(20, 5);
-        out_.S(x, 20);
-        out_.S(y, 20);
+        const int bits = fitMoves_ ? std::max(SignedBits(x), SignedBits(y)) : 20;
+        out_.U(static_cast<uint32_t>(bits), 5);
+        out_.S(x, bits);
+        out_.S(y, bits);
         if (fill0 >= 0) out_.U(static_cast<uint32_t>(fill0), 8);
         if (fill1 >= 0) out_.U(static_cast<uint32_t>(fill1), 8);
         if (line >= 0) out_.U(static_cast<uint32_t>(line), 8);
@@ -238,6 +239,23 @@ public:
         y_ = y;
         return *this;
     }
+    // A new style group whose first record moves the pen (as a writer of a group per path writes
+    // them): its arrays, then a move with its indexes among its own records.
+    Records &NewStylesThenMove(const Styles &styles, int32_t x, int32_t y, int fill0, int line)
+    {
+        out_.U(0, 1);
+        out_.U(0x10, 5);  // new styles alone
+        out_.Align();
+        styles.WriteTo(out_);
+        out_.U(0x88, 8);
+        return Move(x, y, fill0, -1, line);
+    }
+    // From now on moves take the fewest bits their coordinates need, not 20.
+    Records &FitMoves()
+    {
+        fitMoves_ = true;
+        return *this;
+    }
     // Closed rectangle: move to the first corner (with styles), then four edges.
     Records &Box(int32_t left, int32_t top, int32_t right, int32_t bottom, int fill0 = -1, int fill1 = -1,
                  int line = -1)
@@ -254,9 +272,19 @@ public:
     }
 
 private:
+    static int SignedBits(int32_t value)
+    {
+        int bits = 1;
+        while (value < -(int64_t{1} << (bits - 1)) || value >= (int64_t{1} << (bits - 1))) {
+            ++bits;
+        }
+        return bits;
+    }
+
     Bits out_;
     int32_t x_ = 0;
     int32_t y_ = 0;
+    bool fitMoves_ = false;
 };
 
 // Placement options of PlaceObject2.
