@@ -887,11 +887,13 @@ private:
 
     // Where a group of a repeated run (see ReuseRepeatedRun) starts, the state it is read from,
     // and where its records move from the old group's: how far its edges lie from them, and the
-    // bits of their first move, which are not compared.
+    // bits of their first move, which are not compared. A group whose records are its own was
+    // scanned instead: scanned is its place among the run's scanned groups.
     struct RunStep {
         size_t begin = 0;
         GroupStart start;
         RecordsMove move;
+        int32_t scanned = -1;
     };
 
     // The bits of the group of a repeated run at step, which repeats the records of raw.
@@ -900,9 +902,10 @@ private:
         return static_cast<size_t>(static_cast<int64_t>(raw.bits) + step.move.bitsChange);
     }
 
-    // A group of a repeated run as the check of its bytes found it: whether it repeats the old
-    // group's records, the hash of its bits and styles, the kept group of exactly its bits (a
-    // source and slot) or else a restyled copy of the old one, when its styles differ.
+    // A group of a repeated run as the check of its bytes found it: whether it was read as the
+    // walk took it, the hash of its bits and styles, the kept group of exactly its bits (a source
+    // and slot), else a restyled copy of the old one (when its styles differ), or else what it
+    // draws, decoded (for a group scanned, or whose styles change its paths).
     struct RepeatedRead {
         bool repeats = false;
         bool exact = false;
@@ -911,6 +914,10 @@ private:
         uint64_t rawKey = 0;
         uint64_t styleKey = 0;
         GroupPtr restyled;
+        bool decoded = false;
+        bool built = false;
+        PlacedGroup placed;
+        uint64_t geometryKey = 0;
     };
 
     // A shape written again whose groups, between the head and the tail it shares with the old
@@ -929,8 +936,9 @@ private:
         const size_t from = old_->first + headTaken_;
         const size_t here = in_.BytePos();
         std::vector<RunStep> steps;
+        std::vector<RawGroup> scanned;
         RunStep next;
-        const bool finished = WalkRepeatedGroups(from, start, steps, next);
+        const bool finished = WalkRepeatedGroups(from, start, steps, scanned, next);
         if (steps.size() < GroupsPerPart()) {
             in_.Seek(here);  // too few to pay for threads: read one by one
             return;
@@ -939,8 +947,10 @@ private:
         std::atomic<size_t> firstDiffering{steps.size()};
         platform::RunInParts(steps.size(), GroupsPerPart(), [&](size_t, size_t begin, size_t end) {
             StyleGroup group;
+            StyleGroup kept;
             for (size_t i = begin; i < end && i < firstDiffering.load(std::memory_order_relaxed); ++i) {
-                reads[i] = ReadRepeated(from + i, steps[i], group);
+                const RawGroup *own = steps[i].scanned >= 0 ? &scanned[static_cast<size_t>(steps[i].scanned)] : nullptr;
+                reads[i] = own ? ReadScanned(*own, steps[i], group, kept) : ReadRepeated(from + i, steps[i], group, kept);
                 if (!reads[i].repeats) {
                     size_t seen = firstDiffering.load();
                     while (i < seen && !firstDiffering.compare_exchange_weak(seen, i)) {
@@ -952,7 +962,11 @@ private:
         const size_t repeated = firstDiffering.load();
         reuse_.lastLoaded->ReserveSlots(repeated);
         size_t taken = 0;
-        while (taken < repeated && EnterRepeated(from + taken, steps[taken], reads[taken])) {
+        auto enter = [&](size_t i) {
+            const RawGroup *own = steps[i].scanned >= 0 ? &scanned[static_cast<size_t>(steps[i].scanned)] : nullptr;
+            return EnterRepeated(own ? *own : reuse_.lastLoaded->At(from + i), steps[i], reads[i], own != nullptr);
+        };
+        while (taken < repeated && enter(taken)) {
             ++taken;
         }
         for (Source &source : sources_) {
@@ -968,51 +982,65 @@ private:
     }
 
     // Follows the groups of the new shape from where reading stands (start) along the old
-    // groups from position from on, each taken to repeat the old group's records: it starts
-    // where reading the record that ended the one before left, its style arrays end where the old
-    // ones did, and its records end where the old ones' would, moved as their first move says.
-    // Reads only the records that end the groups. Stops at the common tail, at a group that
-    // cannot repeat the old one, after the old shape's last group or at the shape's end; steps
-    // receives the groups, next where reading would go on after them. True when the last group
-    // ended the shape.
-    bool WalkRepeatedGroups(size_t from, GroupStart start, std::vector<RunStep> &steps, RunStep &next)
+    // groups from position from on. A group taken to repeat the old group's records starts where
+    // reading the record that ended the one before left, its style arrays end where the old ones
+    // did and its records end where the old ones' would, moved as their first move says: only
+    // the record after it is read. Any other group is scanned, as reading it later does (into
+    // scanned), and replaces the old one. Stops at the common tail, at a group that cannot be
+    // scanned whole or that the movie's edges do not reach to, after the old shape's last group
+    // or at the shape's end; steps receives the groups, next where reading would go on after
+    // them. True when the last group ended the shape.
+    bool WalkRepeatedGroups(size_t from, GroupStart start, std::vector<RunStep> &steps,
+                            std::vector<RawGroup> &scanned, RunStep &next)
     {
         const MovieGroups &kept = *reuse_.lastLoaded;
         const std::string_view data = in_.Data();
         const size_t to = old_->first + old_->count;
         steps.reserve(to - from);
         size_t begin = in_.BytePos();
-        for (size_t position = from; position < to && data.size() - begin > sameTail_; ++position) {
+        size_t edges = 0;  // charged by the groups walked
+        for (size_t position = from; position < to && data.size() - begin > sameTail_;) {
             if (position + kReadAheadGroups < to) {
                 __builtin_prefetch(&kept.At(position + kReadAheadGroups));
             }
             const RawGroup &raw = kept.At(position);
-            const std::optional<RecordsMove> move = UsableRecordsMove(raw, kept, begin, start);
-            if (!move) {
-                // A group that draws nothing is not kept (a shape's empty style arrays before its
-                // first group): it is passed over as reading would, the old group expected after it.
-                const std::optional<Scan> scan = ScanGroup(begin, start);
-                if (!scan || scan->edges != 0 || scan->end != GroupEnd::NewStyles) {
+            GroupEnd end = GroupEnd::Damaged;
+            if (const std::optional<RecordsMove> move = UsableRecordsMove(raw, kept, begin, start);
+                move && edges + raw.edges <= edgeBudget_) {
+                in_.Seek(begin);
+                end = records_.ReadEnd(raw, move->shiftX, move->shiftY, move->bitsChange);
+                if (end == GroupEnd::Damaged) {
                     break;
                 }
-                start = records_.Next();
-                begin = in_.BytePos();
-                --position;
-                continue;
+                steps.push_back({begin, start, *move, -1});
+                edges += raw.edges;
+                ++position;
+            } else {
+                const std::optional<Scan> scan = ScanGroup(begin, start);
+                if (!scan || edges + scan->edges > edgeBudget_) {
+                    break;
+                }
+                end = scan->end;
+                // A group that draws nothing is not kept, and the old group is still expected.
+                if (scan->edges > 0) {
+                    recordsAt_ = scan->recordsAt;
+                    RawGroup state = ReadState(start, scan->edges);
+                    records_.EndState(state);
+                    state.bits = records_.EndBit() - begin * 8;
+                    state.rawKey = scan->rawKey;
+                    scanned.push_back(std::move(state));
+                    steps.push_back({begin, start, {}, static_cast<int32_t>(scanned.size() - 1)});
+                    edges += scan->edges;
+                    ++position;
+                }
             }
-            in_.Seek(begin);
-            const GroupEnd end = records_.ReadEnd(raw, move->shiftX, move->shiftY, move->bitsChange);
-            if (end == GroupEnd::Damaged) {
-                break;
-            }
-            steps.push_back({begin, start, *move});
             if (end == GroupEnd::End) {
                 return true;
             }
             start = records_.Next();
             begin = in_.BytePos();
         }
-        next = {begin, start, {}};
+        next = {begin, start, {}, -1};
         return false;
     }
 
@@ -1030,11 +1058,11 @@ private:
     // Reads the style arrays of the group of a repeated run at step (into group) and compares its
     // records with those of the old group at position. Called for many groups at once: reads the
     // caches only.
-    RepeatedRead ReadRepeated(size_t position, const RunStep &step, StyleGroup &group) const
+    RepeatedRead ReadRepeated(size_t position, const RunStep &step, StyleGroup &group, StyleGroup &kept) const
     {
         RepeatedRead read;
-        const MovieGroups &kept = *reuse_.lastLoaded;
-        const RawGroup &raw = kept.At(position);
+        const MovieGroups &cache = *reuse_.lastLoaded;
+        const RawGroup &raw = cache.At(position);
         const std::string_view data = in_.Data();
         const size_t recordsBegin = step.begin + raw.recordsAt;
         if (!raw.placed.group) {
@@ -1043,22 +1071,26 @@ private:
         BitReader in(data);
         in.Seek(step.begin);
         if (!ReadStyleArrays(in, tagCode_, group) || in.BitPos() != recordsBegin * 8 ||
-            !SameStyleShape(group, *raw.placed.group) || !SameRecordBits(raw, kept, recordsBegin, step.move)) {
+            !SameRecordBits(raw, cache, recordsBegin, step.move)) {
             return read;
         }
         read.repeats = true;
         const GroupSpan span = SpanOf(data, step.begin, step.begin * 8 + NewBits(raw, step));
         read.rawKey = HashRawGroup(span, step.start, tagCode_);
         // The old group itself when its bits and state are the same, as reading would take it.
-        if (SameRawGroup(raw, kept, span, step.start, tagCode_)) {
+        if (SameRawGroup(raw, cache, span, step.start, tagCode_)) {
             read.exact = true;
-            read.slot = kept.order[position];
+            read.slot = cache.order[position];
             return read;
         }
         if (const auto found = FindExact(span, step.start, read.rawKey)) {
             read.exact = true;
             read.source = found->first;
             read.slot = found->second;
+            return read;
+        }
+        if (!SameStyleShape(group, *raw.placed.group)) {
+            ReadOwn(step, raw.edges, read, group, kept);  // styles its paths depend on changed
             return read;
         }
         FillsToOrigin(group.fills, raw.placed.offset + step.move.Shift());
@@ -1069,12 +1101,51 @@ private:
         return read;
     }
 
-    // Enters the group of a repeated run read at step in the shape and among the groups kept, as
-    // reading it would: false, entering nothing, when the movie's edges do not reach to it.
-    bool EnterRepeated(size_t position, const RunStep &step, const RepeatedRead &read)
+    // A group of a repeated run scanned by the walk (state: what the scan left): a kept group of
+    // exactly its bits, else its records decoded and drawn. Called for many groups at once.
+    RepeatedRead ReadScanned(const RawGroup &state, const RunStep &step, StyleGroup &group, StyleGroup &kept) const
     {
-        const RawGroup &old = reuse_.lastLoaded->At(position);
-        const GroupSpan span = SpanOf(in_.Data(), step.begin, step.begin * 8 + NewBits(old, step));
+        RepeatedRead read;
+        read.repeats = true;
+        read.rawKey = state.rawKey;
+        const GroupSpan span = SpanOf(in_.Data(), step.begin, step.begin * 8 + state.bits);
+        if (const auto found = FindExact(span, step.start, read.rawKey)) {
+            read.exact = true;
+            read.source = found->first;
+            read.slot = found->second;
+            return read;
+        }
+        ReadOwn(step, state.edges, read, group, kept);
+        return read;
+    }
+
+    // Decodes the group of a repeated run at step, of that many edges, and draws it into read
+    // (as reading it later does).
+    void ReadOwn(const RunStep &step, size_t edges, RepeatedRead &read, StyleGroup &group, StyleGroup &kept) const
+    {
+        BitReader in(in_.Data());
+        in.Seek(step.begin);
+        size_t budget = edges;
+        RecordReader records(in, tagCode_, budget, false);
+        records.Start(step.start);
+        group.edges.clear();
+        ReadStyleArrays(in, tagCode_, group);  // read whole before
+        records.Read(&group);
+        const DrawnRead drawn = Draw(group, kept);
+        read.decoded = true;
+        read.built = drawn.built;
+        read.placed = drawn.placed;
+        read.styleKey = drawn.styleKey;
+        read.geometryKey = drawn.geometryKey;
+    }
+
+    // Enters the group of a repeated run read at step in the shape and among the groups kept, as
+    // reading it would: false, entering nothing, when the movie's edges do not reach to it. old
+    // is the old group it repeats, or with own the state its scan left.
+    bool EnterRepeated(const RawGroup &old, const RunStep &step, const RepeatedRead &read, bool own)
+    {
+        const size_t bits = own ? old.bits : NewBits(old, step);
+        const GroupSpan span = SpanOf(in_.Data(), step.begin, step.begin * 8 + bits);
         if (read.exact) {
             const RawGroup &exact = sources_[read.source].cache->rawGroups[read.slot];
             if (exact.edges > edgeBudget_) {
@@ -1087,15 +1158,25 @@ private:
             return false;
         }
         RawGroup raw = old;  // a copy: slots may move as groups are kept
-        raw.bits = NewBits(old, step);
-        raw.endX += step.move.shiftX;
-        raw.endY += step.move.shiftY;
-        raw.penX = step.start.x;
-        raw.penY = step.start.y;
-        raw.placed.offset += step.move.Shift();
+        raw.bits = bits;
+        if (!own) {
+            raw.endX += step.move.shiftX;
+            raw.endY += step.move.shiftY;
+            raw.penX = step.start.x;
+            raw.penY = step.start.y;
+            raw.placed.offset += step.move.Shift();
+        }
         raw.styleKey = read.styleKey;
         if (read.restyled) {
             raw.placed.group = read.restyled;
+        }
+        if (read.decoded) {
+            raw.placed = read.placed;
+            raw.geometryKey = read.geometryKey;
+            Count(&ParseCounts::groupsDecoded);
+            if (read.built) {
+                Count(&ParseCounts::groupsBuilt);
+            }
         }
         Count(&ParseCounts::groupsRead);
         edgeBudget_ -= raw.edges;
