@@ -113,7 +113,8 @@ std::string Drawing(int groups, const Changes &changes = {})
 
 // Everything a parse produced, in text: the movie's characters, the groups kept and the work
 // counted. Drawn groups and line outlines are numbered by first appearance over a whole run, so
-// that which ones are shared (between movies, with a cache) is compared too.
+// that which ones are shared (between movies, with a cache) is compared too; the groups numbered
+// are held, so that a group made later never takes the number of one freed at its address.
 class Description {
 public:
     void Add(const platform::swf::Movie *movie, const MovieGroups &kept, const ParseCounts &counts)
@@ -172,6 +173,7 @@ private:
         const auto [known, added] = groups_.try_emplace(placed.group.get(), groups_.size());
         out_ << "group " << known->second << "\n";
         if (added) {
+            held_.push_back(placed.group);  // so that no later group takes its address
             Group(*placed.group);
         }
     }
@@ -212,6 +214,7 @@ private:
 
     std::ostringstream out_;
     std::map<const DrawnGroup *, size_t> groups_;
+    std::vector<platform::swf::GroupPtr> held_;
     std::map<const void *, size_t> outlines_;
 };
 
