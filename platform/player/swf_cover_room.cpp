@@ -30,8 +30,12 @@ private:
 namespace {
 
 // Room is shared out of blocks of this size; a cover larger than a quarter of it gets a block
-// of its own, so that a block is never left mostly empty for want of room for one.
-constexpr size_t kBlockBytes = size_t(256) << 10;
+// of its own, so that a block is never left mostly empty for want of room for one. Covers are
+// let go one by one (a line's cover when it is drawn at another place), and a block counts
+// against the budget until its last cover goes: small blocks give their room back sooner. With
+// blocks of 256 KB, the covers a drag of every path left kept the budget taken long after, and a
+// recolour after it outlined most lines anew.
+constexpr size_t kBlockBytes = size_t(64) << 10;
 
 std::atomic<int64_t> mappedBytes{0};
 
