@@ -681,11 +681,10 @@ private:
             for (size_t i = 0; i < fills; ++i) {
                 paths[i] = group.FillEmpty(i) ? nullptr : &group.FillPath(i, made_);
             }
-            auto cover = covers && CoverRoom::Left() ? std::make_shared<CompoundCover>() : nullptr;
-            FillCompound(fillTarget, paths, sources, draw.world, counts_, cover.get());
-            if (cover && !cover->Clip().isEmpty()) {
-                group.outlines->KeepCover(OutlineCache::kFillsSlot, coverKey, std::move(cover), render_);
-            }
+            FillKeepingCover<CompoundCover>(group, OutlineCache::kFillsSlot, covers ? &coverKey : nullptr,
+                                            [&](CompoundCover *cover) {
+                                                FillCompound(fillTarget, paths, sources, draw.world, counts_, cover);
+                                            });
         }
         images.clear();
         sourcePixels_.Finish();
@@ -853,6 +852,18 @@ private:
         }
     }
 
+    // Fills through fill(cover) and keeps what it left as the group's cover of slot under key:
+    // with no key, or no room left in the cover budget, the cover given is null.
+    template <typename Cover, typename Fill>
+    void FillKeepingCover(const DrawnGroup &group, size_t slot, const CoverKey *key, const Fill &fill)
+    {
+        auto cover = key && CoverRoom::Left() ? std::make_shared<Cover>() : nullptr;
+        fill(cover.get());
+        if (cover && !cover->Clip().isEmpty()) {
+            group.outlines->KeepCover(slot, *key, std::move(cover), render_);
+        }
+    }
+
     // Fills line index of the group again from what its last fill as key left, when the group
     // keeps that for the target's clip.
     bool RefilledFromCover(const DrawnGroup &group, size_t index, const CoverKey &key, const CompoundTarget &target,
@@ -945,11 +956,9 @@ private:
             }
         } else if (target || (target = CompoundTargetWithin(draw, within))) {
             const QRgb premultiplied = qPremultiply(cx.Apply(style.color));
-            auto cover = coverKey && CoverRoom::Left() ? std::make_shared<UnionCover>() : nullptr;
-            FillUnion(*target, *outline, premultiplied, draw.world, sampling, counts_, cover.get());
-            if (cover && !cover->Clip().isEmpty()) {
-                group.outlines->KeepCover(index, *coverKey, std::move(cover), render_);
-            }
+            FillKeepingCover<UnionCover>(group, index, coverKey ? &*coverKey : nullptr, [&](UnionCover *cover) {
+                FillUnion(*target, *outline, premultiplied, draw.world, sampling, counts_, cover);
+            });
         } else {
             PainterDraws(draw);
             painter_.fillPath(CopyToDraw(*outline), color);

@@ -996,7 +996,8 @@ private:
         const MovieGroups &kept = *reuse_.lastLoaded;
         const std::string_view data = in_.Data();
         const size_t to = old_->first + old_->count;
-        steps.reserve(to - from);
+        // Most edits change a group or two: room for more steps is made as they are found.
+        steps.reserve(std::min(to - from, GroupsPerPart()));
         size_t begin = in_.BytePos();
         size_t edges = 0;  // charged by the groups walked
         for (size_t position = from; position < to && data.size() - begin > sameTail_;) {
