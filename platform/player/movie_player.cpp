@@ -1,12 +1,12 @@
 #include "platform/player/movie_player.h"
 
 #include "platform/base/atomic_file.h"
-#include "platform/base/parallel_for.h"
 #include "platform/player/group_cache.h"
 #include "platform/player/player_testing.h"
 #include "platform/player/swf_changed_area.h"
 #include "platform/player/swf_cover_room.h"
 #include "platform/player/swf_earlier_picture.h"
+#include "platform/player/swf_items_release.h"
 #include "platform/player/swf_outline_cache.h"
 #include "platform/player/swf_parser.h"
 #include "platform/player/swf_pixel_copy.h"
@@ -62,26 +62,6 @@ std::optional<swf::Quality> QualityNamed(std::string name)
     return std::nullopt;
 }
 
-// Paint items replaced when a worker's picture is taken may hold the last references to a whole
-// drawing's groups: they are let go in parts of this many as parallel jobs, so that freeing
-// their paths holds the window up less.
-constexpr size_t kItemsReleasedPerJob = 4096;
-
-void ReleaseItems(std::vector<swf::PaintItem> items)
-{
-    const size_t parts = items.size() / kItemsReleasedPerJob;
-    if (parts < 2) {
-        return;  // let go here
-    }
-    ParallelFor(parts, [&items, parts](size_t part) {
-        const size_t begin = items.size() * part / parts;
-        const size_t end = items.size() * (part + 1) / parts;
-        for (size_t i = begin; i < end; ++i) {
-            items[i].group.reset();
-        }
-    });
-}
-
 }  // namespace
 
 void SetMostWorkOnTheSpotForTest(int64_t work)
@@ -118,6 +98,7 @@ void MoviePlayer::ShareGroups(std::shared_ptr<GroupCache> cache)
 
 void MoviePlayer::ReleaseSpareRoom()
 {
+    swf::WaitForItemsReleased();  // their room is given back with the rest
     groupCache_->GroupsOf(this).Trim();
     // The covers through the view shown stay where all of it keeps covers; a larger picture keeps
     // them only for the parts it repaints, worth less than the memory once idle.
@@ -472,14 +453,14 @@ void MoviePlayer::AdoptDrawnJob()
         if (job_->Result().newView) {
             // A picture of its own view, with its own items.
             if (picture_) {
-                ReleaseItems(std::move(picture_->items.items));
+                swf::ReleaseItemsLater(std::move(picture_->items.items));
             }
             picture_ = std::make_unique<swf::RetainedPicture>(std::move(job_->Result().picture));
         } else if (picture_) {
             swf::PictureItems items = std::move(picture_->items);
             std::vector<swf::PaintItem> replaced;
             swf::Apply(items, std::move(job_->Result().items), &replaced);
-            ReleaseItems(std::move(replaced));
+            swf::ReleaseItemsLater(std::move(replaced));
             picture_ = std::make_unique<swf::RetainedPicture>(std::move(job_->Result().picture));
             picture_->items = std::move(items);
         }

@@ -1,5 +1,7 @@
 #include "platform/player/swf_pixel_copy.h"
 
+#include "platform/base/parallel_for.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -27,7 +29,28 @@ void FillArea(QImage &image, const QRect &area, QRgb color)
 
 void CopyArea(const QImage &from, QImage &to, const QRect &area)
 {
-    CopyAreaToBand(from, to, area, 0);
+    // A whole picture (6 MB in a large window) is copied on several threads: one copies it no
+    // faster than memory lets a single core.
+    constexpr int64_t kPixelsCopiedAlone = 256 * 1024;
+    constexpr size_t kRowsPerPart = 64;
+    if (int64_t{area.width()} * area.height() < kPixelsCopiedAlone) {
+        CopyAreaToBand(from, to, area, 0);
+        return;
+    }
+    // The rows are reached through the pixels' addresses: the image's own accessors would detach
+    // it from each thread.
+    uchar *out = to.bits();
+    const uchar *in = from.constBits();
+    const qsizetype outStride = to.bytesPerLine();
+    const qsizetype inStride = from.bytesPerLine();
+    const size_t rowBytes = static_cast<size_t>(area.width()) * sizeof(QRgb);
+    const qsizetype left = qsizetype{area.left()} * qsizetype{sizeof(QRgb)};
+    platform::RunInParts(static_cast<size_t>(area.height()), kRowsPerPart, [&](size_t, size_t begin, size_t end) {
+        for (size_t row = begin; row < end; ++row) {
+            const qsizetype y = area.top() + static_cast<qsizetype>(row);
+            std::memcpy(out + y * outStride + left, in + y * inStride + left, rowBytes);
+        }
+    });
 }
 
 void CopyAreaToBand(const QImage &from, QImage &band, const QRect &area, int top)

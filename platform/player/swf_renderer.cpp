@@ -8,6 +8,7 @@
 #include "platform/player/swf_compound_fill.h"
 #include "platform/player/swf_gradient_fill.h"
 #include "platform/player/swf_hiding_fills.h"
+#include "platform/player/swf_items_release.h"
 #include "platform/player/swf_line_outline.h"
 #include "platform/player/swf_path_pieces.h"
 #include "platform/player/swf_pixel_copy.h"
@@ -1234,6 +1235,8 @@ uint64_t NextRenderCount()
 void RenderDisplayList(const PictureSetup &setup, QImage &target, const QRect &clip, const ItemRange &range,
                        PartialCover *carried, Ground ground)
 {
+    // What the render keeps within its budgets is counted with the groups let go before it gone.
+    WaitForItemsReleased();
     const Movie &movie = *setup.movie;
     const DisplayList &list = *setup.list;
     const Quality quality = setup.quality;

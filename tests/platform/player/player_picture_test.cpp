@@ -5,6 +5,7 @@
 #include "platform/player/player_testing.h"
 #include "platform/player/swf_movie.h"
 #include "platform/player/swf_parser.h"
+#include "platform/player/swf_pixel_copy.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -413,4 +414,33 @@ TEST(PlayerPicture, GroupsTakenByTheirBytesStillSpendTheMovieEdgeBudget)
     const int64_t uncached = elements(nullptr);
     EXPECT_EQ(elements(&cache), uncached);
     EXPECT_EQ(elements(&cache), uncached);
+}
+
+// A picture's pixels copied into a window's image (on several threads when there are many): the
+// area's pixels exactly, none around it, and none of another image the target shared its
+// pixels with.
+TEST(PlayerPicture, AreasCopiedBetweenPicturesTakeTheirPixelsAlone)
+{
+    QImage from(1200, 800, QImage::Format_RGB32);
+    for (int y = 0; y < from.height(); ++y) {
+        for (int x = 0; x < from.width(); ++x) {
+            from.setPixel(x, y, 0xFF000000u | static_cast<uint32_t>(x * 7919 + y * 104729));
+        }
+    }
+    constexpr QRgb kBefore = 0xFF123456u;
+    for (const QRect &area : {from.rect(), QRect(7, 5, 1100, 700), QRect(3, 3, 50, 40)}) {
+        SCOPED_TRACE(area.width());
+        QImage to(from.size(), from.format());
+        to.fill(kBefore);
+        const QImage shared = to;
+        platform::swf::CopyArea(from, to, area);
+        int wrong = 0;
+        for (int y = 0; y < to.height(); ++y) {
+            for (int x = 0; x < to.width(); ++x) {
+                wrong += to.pixel(x, y) != (area.contains(x, y) ? from.pixel(x, y) : kBefore) ? 1 : 0;
+                wrong += shared.pixel(x, y) != kBefore ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
 }

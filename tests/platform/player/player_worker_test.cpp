@@ -6,9 +6,11 @@
 #include "platform/player/player_testing.h"
 #include "platform/player/swf_changed_area.h"
 #include "platform/player/swf_earlier_picture.h"
+#include "platform/player/swf_items_release.h"
 #include "platform/player/swf_parser.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 
 using namespace swftest;
@@ -335,7 +337,7 @@ TEST(WorkerPictures, AMovieDigestTellsApartBytesThatDifferAnywhere)
 }
 
 // Many small boxes, each a style group of its own, box `front` drawn last.
-std::string ManyBoxes(int count, int front = -1)
+std::string ManyBoxes(int count, int front = -1, uint32_t shade = 0x00008090u)
 {
     Styles first;
     first.Solid(0xF0F0F0FF);
@@ -352,7 +354,7 @@ std::string ManyBoxes(int count, int front = -1)
     }
     for (const int i : order) {
         Styles next;
-        next.Solid(0x00008090u | static_cast<uint32_t>(i % 256) << 24);
+        next.Solid(shade | static_cast<uint32_t>(i % 256) << 24);
         const int x = (i * 433) % 3600;
         const int y = (i * 617) % 3600;
         records.NewStyles(next, x, y, 1, -1).Line(x + 500, y).Line(x + 500, y + 400).Line(x, y + 400).Line(x, y);
@@ -380,6 +382,46 @@ TEST(WorkerPictures, OneOfThousandsBroughtToTheFrontShowsTheLastPictureMeanwhile
     shown.player.FinishPendingRender();
     EXPECT_TRUE(shown.player.RenderSoon(shown.target, shown.target.rect()));
     EXPECT_EQ(shown.target, Exact(ManyBoxes(4000, 3), "high"));
+}
+
+// Thousands of boxes recoloured and back: the worker's pictures replace every item, which are let
+// go on a thread of their own while the window goes on with the picture; each is exact, and so
+// is a render of a box brought to the front right after.
+TEST(WorkerPictures, ThousandsRecolouredAndBackAreExactWhileTheItemsReplacedAreLetGo)
+{
+    AllOnWorker worker;
+    Shown shown("high");
+    for (const std::string &movie :
+         {ManyBoxes(4000), ManyBoxes(4000, -1, 0x80200090u), ManyBoxes(4000), ManyBoxes(4000, 7)}) {
+        shown.Show(movie);
+        shown.player.FinishPendingRender();
+        EXPECT_TRUE(shown.player.RenderSoon(shown.target, shown.target.rect()));
+        EXPECT_EQ(shown.target, Exact(movie, "high"));
+    }
+}
+
+// Items let go later are gone once waited for: a few at once, many on the release's thread; a
+// group another holder still holds stays.
+TEST(WorkerPictures, ItemsLetGoLaterAreGoneOnceWaitedFor)
+{
+    for (const size_t count : {size_t{3}, size_t{5000}}) {
+        SCOPED_TRACE(count);
+        const auto held = std::make_shared<const platform::swf::DrawnGroup>();
+        std::vector<platform::swf::PaintItem> items(count);
+        std::vector<std::weak_ptr<const platform::swf::DrawnGroup>> own;
+        for (size_t i = 0; i < count; ++i) {
+            if (i % 2 == 0) {
+                items[i].group = held;
+            } else {
+                items[i].group = std::make_shared<const platform::swf::DrawnGroup>();
+                own.push_back(items[i].group);
+            }
+        }
+        platform::swf::ReleaseItemsLater(std::move(items));
+        platform::swf::WaitForItemsReleased();
+        EXPECT_TRUE(std::all_of(own.begin(), own.end(), [](const auto &group) { return group.expired(); }));
+        EXPECT_EQ(held.use_count(), 1);
+    }
 }
 
 // Forty boxes stacked on one place, each a style group of its own: box a turns green, box b

@@ -1,0 +1,72 @@
+#include "platform/player/swf_items_release.h"
+
+#include "platform/base/background_job.h"
+
+#include <memory>
+#include <mutex>
+#include <utility>
+
+namespace platform::swf {
+namespace {
+
+class ItemsRelease : public BackgroundJob {
+public:
+    explicit ItemsRelease(std::vector<PaintItem> items) : items_(std::move(items)) {}
+
+private:
+    // One by one, on the lane's thread alone: the shared worker threads are left to the window's
+    // work that goes on meanwhile (the selection drawn over the picture just shown).
+    void Run(const std::atomic<bool> & /*cancel*/) override { std::vector<PaintItem>().swap(items_); }
+
+    std::vector<PaintItem> items_;
+};
+
+JobLane &ReleaseLane()
+{
+    static JobLane lane;
+    return lane;
+}
+
+// The release started last: releases run in order, so that once it is through, so are all
+// before it.
+struct LastRelease {
+    std::mutex mutex;
+    std::shared_ptr<const JobCompletion> completion;
+};
+
+LastRelease &Last()
+{
+    static LastRelease last;
+    return last;
+}
+
+}  // namespace
+
+void ReleaseItemsLater(std::vector<PaintItem> items)
+{
+    // A few items (an edit of a few paths) are let go here, sooner than a thread is woken.
+    constexpr size_t kItemsReleasedHere = 1024;
+    if (items.size() < kItemsReleasedHere) {
+        return;
+    }
+    auto job = std::make_shared<ItemsRelease>(std::move(items));
+    LastRelease &last = Last();
+    const std::lock_guard<std::mutex> hold(last.mutex);
+    last.completion = job->Completion();
+    ReleaseLane().Start(std::move(job));
+}
+
+void WaitForItemsReleased()
+{
+    std::shared_ptr<const JobCompletion> completion;
+    {
+        LastRelease &last = Last();
+        const std::lock_guard<std::mutex> hold(last.mutex);
+        completion = last.completion;
+    }
+    if (completion) {
+        completion->Wait();
+    }
+}
+
+}  // namespace platform::swf
