@@ -106,8 +106,22 @@ void MergeBits(BitBuffer &destination, const BitBuffer &source)
 void MergeBitsFrom(BitBuffer &destination, const BitBuffer &source, int64_t from)
 {
     const int64_t end = std::min<int64_t>(BitCount(source), int64_t{static_cast<int64_t>(source.Bytes.size())} * 8);
+    from = std::max<int64_t>(from, 0);
+    const int64_t start = BitCount(destination);
+    if (from < end && from % 8 == start % 8) {
+        // At the same place within a byte (a unit restyled with styles as long as before): the
+        // first byte's bits from there, then whole bytes; the source's bits past its end are zero.
+        const int64_t count = end - from;
+        GrowBitBuffer(destination, static_cast<int32_t>((start + count - 1) / 8));
+        const uint8_t *in = source.Bytes.data() + from / 8;
+        uint8_t *out = destination.Bytes.data() + start / 8;
+        out[0] |= static_cast<uint8_t>(in[0] & (0xFFu >> (from % 8)));
+        std::memcpy(out + 1, in + 1, static_cast<size_t>((from % 8 + count + 7) / 8 - 1));
+        SetEnd(destination, start + count);
+        return;
+    }
     constexpr int32_t kChunk = 32;
-    for (int64_t bit = std::max<int64_t>(from, 0); bit < end;) {
+    for (int64_t bit = from; bit < end;) {
         const auto count = static_cast<int32_t>(std::min<int64_t>(end - bit, kChunk));
         // The bytes holding the chunk, high bits first, then its bits taken from them.
         uint64_t window = 0;

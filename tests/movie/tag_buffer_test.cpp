@@ -82,6 +82,15 @@ TEST_F(BitWriterTest, MergeAndCachedAppendMatchBitwiseConcatenation)
         platform::swf::BitBuffer merged = a;
         movie::MergeBits(merged, src);
         EXPECT_EQ(BitString(merged), BitString(a) + BitString(src));
+        // The bits from any place on, at the same place within a byte or not; bits written after
+        // them follow them (nothing was left past their end).
+        const std::string srcBits = BitString(src);
+        const size_t aligned = BitString(a).size() % 8 + 8 * (random() % 3);  // at the place a ends within a byte
+        const size_t from = std::min<size_t>(round % 2 == 0 ? random() % (srcBits.size() + 1) : aligned, srcBits.size());
+        platform::swf::BitBuffer tail = a;
+        platform::swf::MergeBitsFrom(tail, src, static_cast<int64_t>(from));
+        movie::WriteBits(tail, 0b101, 3);
+        EXPECT_EQ(BitString(tail), BitString(a) + srcBits.substr(from) + "101") << "from " << from;
     }
 
     // A cached append keeps the low 6 bits of the first byte at the position and the rest from
