@@ -10,7 +10,6 @@
 #include "platform/player/swf_parser.h"
 
 #include <gtest/gtest.h>
-#include <algorithm>
 #include <functional>
 
 using namespace swftest;
@@ -400,27 +399,19 @@ TEST(WorkerPictures, ThousandsRecolouredAndBackAreExactWhileTheItemsReplacedAreL
     }
 }
 
-// Items let go later are gone once waited for: a few at once, many on the release's thread; a
+// Items let go later are gone once waited for (a few at once, many on the release's thread); a
 // group another holder still holds stays.
 TEST(WorkerPictures, ItemsLetGoLaterAreGoneOnceWaitedFor)
 {
     for (const size_t count : {size_t{3}, size_t{5000}}) {
-        SCOPED_TRACE(count);
         const auto held = std::make_shared<const platform::swf::DrawnGroup>();
-        std::vector<platform::swf::PaintItem> items(count);
-        std::vector<std::weak_ptr<const platform::swf::DrawnGroup>> own;
-        for (size_t i = 0; i < count; ++i) {
-            if (i % 2 == 0) {
-                items[i].group = held;
-            } else {
-                items[i].group = std::make_shared<const platform::swf::DrawnGroup>();
-                own.push_back(items[i].group);
-            }
-        }
+        std::vector<platform::swf::PaintItem> items(count, platform::swf::PaintItem{held});
+        const std::weak_ptr<const platform::swf::DrawnGroup> own =
+            items.back().group = std::make_shared<const platform::swf::DrawnGroup>();
         platform::swf::ReleaseItemsLater(std::move(items));
         platform::swf::WaitForItemsReleased();
-        EXPECT_TRUE(std::all_of(own.begin(), own.end(), [](const auto &group) { return group.expired(); }));
-        EXPECT_EQ(held.use_count(), 1);
+        EXPECT_TRUE(own.expired()) << count;
+        EXPECT_EQ(held.use_count(), 1) << count;
     }
 }
 
