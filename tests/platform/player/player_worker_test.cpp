@@ -399,11 +399,11 @@ TEST(WorkerPictures, ThousandsRecolouredAndBackAreExactWhileTheItemsReplacedAreL
     }
 }
 
-// Items let go later are gone once waited for (a few at once, many on the release's thread); a
-// group another holder still holds stays.
+// Items let go later are gone once waited for (a few at once, many on the release's thread, a
+// large drawing's in parts); a group another holder still holds stays.
 TEST(WorkerPictures, ItemsLetGoLaterAreGoneOnceWaitedFor)
 {
-    for (const size_t count : {size_t{3}, size_t{5000}}) {
+    for (const size_t count : {size_t{3}, size_t{5000}, size_t{40000}}) {
         const auto held = std::make_shared<const platform::swf::DrawnGroup>();
         std::vector<platform::swf::PaintItem> items(count, platform::swf::PaintItem{held});
         const std::weak_ptr<const platform::swf::DrawnGroup> own =
