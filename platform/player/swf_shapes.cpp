@@ -902,6 +902,18 @@ private:
         return static_cast<size_t>(static_cast<int64_t>(raw.bits) + step.move.bitsChange);
     }
 
+    // The kept group raw as a group read from start whose records repeat raw's moved by move: its
+    // pen, where its edges end and its place.
+    static RawGroup Moved(RawGroup raw, const RecordsMove &move, const GroupStart &start)
+    {
+        raw.penX = start.x;
+        raw.penY = start.y;
+        raw.endX += move.shiftX;
+        raw.endY += move.shiftY;
+        raw.placed.offset += move.Shift();
+        return raw;
+    }
+
     // A group of a repeated run as the check of its bytes found it: whether it was read as the
     // walk took it, the hash of its bits and styles, the kept group of exactly its bits (a source
     // and slot), else a restyled copy of the old one (when its styles differ), or else what it
@@ -943,13 +955,17 @@ private:
             in_.Seek(here);  // too few to pay for threads: read one by one
             return;
         }
+        // The state the walk's scan left for step i's group, when it has records of its own.
+        auto scannedAt = [&](size_t i) {
+            return steps[i].scanned >= 0 ? &scanned[static_cast<size_t>(steps[i].scanned)] : nullptr;
+        };
         std::vector<RepeatedRead> reads(steps.size());
         std::atomic<size_t> firstDiffering{steps.size()};
         platform::RunInParts(steps.size(), GroupsPerPart(), [&](size_t, size_t begin, size_t end) {
             StyleGroup group;
             StyleGroup kept;
             for (size_t i = begin; i < end && i < firstDiffering.load(std::memory_order_relaxed); ++i) {
-                const RawGroup *own = steps[i].scanned >= 0 ? &scanned[static_cast<size_t>(steps[i].scanned)] : nullptr;
+                const RawGroup *own = scannedAt(i);
                 reads[i] = own ? ReadScanned(*own, steps[i], group, kept) : ReadRepeated(from + i, steps[i], group, kept);
                 if (!reads[i].repeats) {
                     size_t seen = firstDiffering.load();
@@ -963,7 +979,7 @@ private:
         reuse_.lastLoaded->ReserveSlots(repeated);
         size_t taken = 0;
         auto enter = [&](size_t i) {
-            const RawGroup *own = steps[i].scanned >= 0 ? &scanned[static_cast<size_t>(steps[i].scanned)] : nullptr;
+            const RawGroup *own = scannedAt(i);
             return EnterRepeated(own ? *own : reuse_.lastLoaded->At(from + i), steps[i], reads[i], own != nullptr);
         };
         while (taken < repeated && enter(taken)) {
@@ -1000,7 +1016,7 @@ private:
         steps.reserve(std::min(to - from, GroupsPerPart()));
         size_t begin = in_.BytePos();
         size_t edges = 0;  // charged by the groups walked
-        for (size_t position = from; position < to && data.size() - begin > sameTail_;) {
+        for (size_t position = from; position < to && begin <= data.size() && data.size() - begin > sameTail_;) {
             if (position + kReadAheadGroups < to) {
                 __builtin_prefetch(&kept.At(position + kReadAheadGroups));
             }
@@ -1158,15 +1174,9 @@ private:
         if (old.edges > edgeBudget_) {
             return false;
         }
-        RawGroup raw = old;  // a copy: slots may move as groups are kept
+        // A copy: slots may move as groups are kept.
+        RawGroup raw = own ? old : Moved(old, step.move, step.start);
         raw.bits = bits;
-        if (!own) {
-            raw.endX += step.move.shiftX;
-            raw.endY += step.move.shiftY;
-            raw.penX = step.start.x;
-            raw.penY = step.start.y;
-            raw.placed.offset += step.move.Shift();
-        }
         raw.styleKey = read.styleKey;
         if (read.restyled) {
             raw.placed.group = read.restyled;
@@ -1529,12 +1539,9 @@ private:
             if (!SameRecordBits(*expected, *source.cache, recordsBegin, *move)) {
                 continue;
             }
-            const QPointF shift = move->Shift();
-            RawGroup raw = *expected;  // a copy: slots may move as groups are kept
+            RawGroup raw = Moved(*expected, *move, start);  // a copy: slots may move as groups are kept
             raw.recordsAt = static_cast<uint32_t>(recordsBegin - begin);
             raw.bits = bits;
-            raw.endX += move->shiftX;
-            raw.endY += move->shiftY;
             Source *exactFrom = nullptr;
             if (const RawGroup *exact = FindByBits(span, start, key, exactFrom)) {
                 end = records_.ReadEnd(*exact);
@@ -1546,14 +1553,11 @@ private:
             for (Source &other : sources_) {
                 ++other.following;  // past the group this one replaces
             }
-            raw.penX = start.x;
-            raw.penY = start.y;
             Count(&ParseCounts::groupsRead);
             edgeBudget_ -= raw.edges;
             shapeEdges_ += raw.edges;
             // Placed where the records put it. With styles of its own it takes a restyled copy of
             // the paths' group, made by RestylePending.
-            raw.placed.offset += shift;
             FillsToOrigin(group_.fills, raw.placed.offset);
             // Styles of another hash differ: the kept group's own are compared only where the
             // hashes agree (reading them is a trip to memory for every group of a recolour).

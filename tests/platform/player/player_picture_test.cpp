@@ -7,6 +7,7 @@
 #include "platform/player/swf_parser.h"
 #include "platform/player/swf_pixel_copy.h"
 
+#include <QPainter>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -427,20 +428,14 @@ TEST(PlayerPicture, AreasCopiedBetweenPicturesTakeTheirPixelsAlone)
             from.setPixel(x, y, 0xFF000000u | static_cast<uint32_t>(x * 7919 + y * 104729));
         }
     }
-    constexpr QRgb kBefore = 0xFF123456u;
+    QImage before(from.size(), from.format());
+    before.fill(0xFF123456u);
+    const QImage untouched = before.copy();
     for (const QRect &area : {from.rect(), QRect(7, 5, 1100, 700), QRect(3, 3, 50, 40)}) {
-        SCOPED_TRACE(area.width());
-        QImage to(from.size(), from.format());
-        to.fill(kBefore);
-        const QImage shared = to;
+        QImage to = before;  // shares its pixels
         platform::swf::CopyArea(from, to, area);
-        int wrong = 0;
-        for (int y = 0; y < to.height(); ++y) {
-            for (int x = 0; x < to.width(); ++x) {
-                wrong += to.pixel(x, y) != (area.contains(x, y) ? from.pixel(x, y) : kBefore) ? 1 : 0;
-                wrong += shared.pixel(x, y) != kBefore ? 1 : 0;
-            }
-        }
-        EXPECT_EQ(wrong, 0);
+        QImage expected = before.copy();
+        QPainter(&expected).drawImage(area.topLeft(), from, area);
+        EXPECT_TRUE(to == expected && before == untouched) << area.width();
     }
 }
