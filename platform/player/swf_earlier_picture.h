@@ -33,6 +33,9 @@ public:
     const QImage *Showing(uint64_t shows, const QImage &target, const QRect &rect, const QRectF &area,
                           QRgb background, const QTransform &view, Quality quality) const;
 
+    // Forgets the kept picture and gives back its memory.
+    void Release() { picture_.reset(); }
+
 private:
     std::optional<RetainedPicture> picture_;
     uint64_t shows_ = 0;

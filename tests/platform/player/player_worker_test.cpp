@@ -266,7 +266,7 @@ TEST(WorkerPictures, ARenderAfterAScrollIsExactThoughTheWorkerHasNotDrawnIt)
 
 // A costly change brought back (an undo or redo): the exact picture shown before the last one
 // shows at once while the worker draws, for its own movie only (one box's colour apart, the
-// same length) and not once the player gave back its spare room.
+// same length), and still once the player gave back its spare room.
 TEST(WorkerPictures, ThePictureBeforeTheLastShowsAgainForItsOwnMovieOnly)
 {
     AllOnWorker worker;
@@ -397,6 +397,34 @@ TEST(WorkerPictures, ThousandsRecolouredAndBackAreExactWhileTheItemsReplacedAreL
         EXPECT_TRUE(shown.player.RenderSoon(shown.target, shown.target.rect()));
         EXPECT_EQ(shown.target, Exact(movie, "high"));
     }
+}
+
+// A drawing too large to keep covers through the view gives back the picture shown before the
+// last one when left idle: the step back after a pause waits for the worker's exact picture,
+// and shows the last picture meanwhile.
+TEST(WorkerPictures, ALargeDrawingLeftIdleForgetsThePictureBeforeTheLast)
+{
+    AllOnWorker worker;
+    Shown shown("high");
+    const int count = static_cast<int>(platform::swf::kMostGroupsKeepingCovers) + 2;
+    const std::string first = ManyBoxes(count);
+    const std::string recoloured = ManyBoxes(count, -1, 0x80200090u);
+    for (const std::string *movie : {&first, &recoloured}) {
+        shown.Show(*movie);
+        shown.player.FinishPendingRender();
+        ASSERT_TRUE(shown.player.RenderSoon(shown.target, shown.target.rect()));
+    }
+    const QImage last = shown.target;
+    shown.player.ReleaseSpareRoom();
+    {
+        HeldWorker held;
+        EXPECT_FALSE(shown.Show(first));
+        EXPECT_NE(shown.player.LastPreview(), Kind::EarlierPicture);
+        EXPECT_EQ(shown.target, last);
+    }
+    shown.player.FinishPendingRender();
+    EXPECT_TRUE(shown.player.RenderSoon(shown.target, shown.target.rect()));
+    EXPECT_EQ(shown.target, Exact(first, "high"));
 }
 
 // Items let go later are gone once waited for (a few at once, many on the release's thread, a
