@@ -393,7 +393,9 @@ void RunInteraction(benchmark::State &state, EditorSession &s, Setup setup, Acti
     auto since = [](Clock::time_point start) {
         return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     };
-    auto canvas = [&s] { return s.window->Picture1->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    // What the canvas shows: the image its widget paints as it is. A copy of its pixels, not a
+    // grab of the widget, which would paint it anew on this thread while the worker draws.
+    auto canvas = [&s] { return s.window->Picture1->Image().convertToFormat(QImage::Format_RGB32).copy(); };
     CpuMeter cpu;
     double exactMs = 0;
     double firstDrawnMs = 0;
