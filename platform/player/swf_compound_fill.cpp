@@ -16,6 +16,7 @@
 #include "platform/player/swf_compound_fill.h"
 
 #include "platform/base/bezier.h"
+#include "platform/player/swf_gradient_fill.h"
 
 #include <algorithm>
 #include <bit>
@@ -622,6 +623,7 @@ struct Scratch {
     std::vector<Cell> spareCells;
     std::vector<float> sums;
     std::vector<uint16_t> samples;
+    std::vector<QRgb> sourceRow;
     std::vector<size_t> active;
     std::vector<uint32_t> coverRows;
     std::vector<UnionRun> unionRuns;
@@ -751,7 +753,7 @@ public:
              Scratch &scratch, SweepRecorder *recorder)
         : columns_(columns), clipLeft_(clip.left()), clipRight_(clip.right()), rule_(rule), partial_(partial),
           use_(use), cells_(scratch.cells), spare_(scratch.spareCells), sums_(scratch.sums),
-          samples_(scratch.samples), recorder_(recorder)
+          samples_(scratch.samples), sourceRow_(scratch.sourceRow), recorder_(recorder)
     {
         sums_.assign(static_cast<size_t>(clip.width()) * 5, 0.0f);
         samples_.assign(use == PartialUse::Kept ? static_cast<size_t>(clip.width()) : 0, 0);
@@ -1036,7 +1038,7 @@ private:
             recorder_->Add(begin, end, f, style, samples, direct_);
         }
         const CompoundSource &source = (*sources_)[static_cast<size_t>(style)];
-        if (direct_ && source.image == nullptr && (use_ != PartialUse::Kept || f == 1)) {
+        if (direct_ && !source.Pixels() && (use_ != PartialUse::Kept || f == 1)) {
             PaintSolidRun(pixels_ + begin, use_ != PartialUse::None ? marks_ + (begin - partialLeft_) : nullptr,
                           end - begin, f, source.color);
             return;
@@ -1046,7 +1048,14 @@ private:
         const QRgb *image = nullptr;
         int imageLeft = 0;
         int imageWidth = 0;
-        if (source.image != nullptr) {
+        if (source.gradient != nullptr) {
+            // The gradient's pixels of the run, made now.
+            sourceRow_.resize(static_cast<size_t>(end - begin));
+            source.gradient->Row(row_ - source.origin.y(), begin - source.origin.x(), end - begin, sourceRow_.data());
+            image = sourceRow_.data();
+            imageLeft = begin;
+            imageWidth = end - begin;
+        } else if (source.image != nullptr) {
             const int y = row_ - source.origin.y();
             if (y >= 0 && y < source.image->height()) {
                 image = reinterpret_cast<const QRgb *>(source.image->constScanLine(y));
@@ -1056,7 +1065,7 @@ private:
         }
         for (int x = begin; x < end; ++x) {
             QRgb color = source.color;
-            if (source.image != nullptr) {
+            if (source.Pixels()) {
                 const int ix = x - imageLeft;
                 color = image != nullptr && ix >= 0 && ix < imageWidth ? image[ix] : 0;
             }
@@ -1097,6 +1106,7 @@ private:
     std::vector<Cell> &spare_;
     std::vector<float> &sums_;  // per clip column: red, green, blue, alpha, coverage
     std::vector<uint16_t> &samples_;  // per clip column where partial covers are kept: points covered
+    std::vector<QRgb> &sourceRow_;    // a gradient's pixels of the run being added
     uint8_t *marks_ = nullptr;         // the row's partial covers, from partialLeft_ on
     PartialPixel *entries_ = nullptr;
     int partialLeft_ = 0;
@@ -1232,6 +1242,7 @@ void Fill(const CompoundTarget &target, const std::vector<CompoundSource> &sourc
     Trim(scratch.spareCells);
     Trim(scratch.sums);
     Trim(scratch.samples);
+    Trim(scratch.sourceRow);
 }
 
 }  // namespace
@@ -1291,6 +1302,7 @@ bool RefillCompound(const CompoundTarget &target, const CompoundCover &cover, co
     }
     Trim(scratch.sums);
     Trim(scratch.samples);
+    Trim(scratch.sourceRow);
     ++counts.fillsRefilled;
     return true;
 }

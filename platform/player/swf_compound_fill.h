@@ -22,12 +22,18 @@
 
 namespace platform::swf {
 
-// What a fill style paints where it covers a pixel: a premultiplied colour, or (when image is
-// set) the premultiplied pixels of an image whose (0, 0) lies on scene pixel origin.
+class GradientPixels;
+
+// What a fill style paints where it covers a pixel: a premultiplied colour, or (when image or
+// gradient is set) the premultiplied pixels of an image, or of a gradient made as they are
+// painted, whose (0, 0) lies on scene pixel origin.
 struct CompoundSource {
     QRgb color = 0;
     const QImage *image = nullptr;  // Format_ARGB32_Premultiplied
     QPoint origin;
+    const GradientPixels *gradient = nullptr;
+
+    bool Pixels() const { return image != nullptr || gradient != nullptr; }
 };
 
 // Where a compound fill draws. Scene pixels are the device pixels of the whole picture; the

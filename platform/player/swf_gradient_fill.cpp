@@ -11,8 +11,8 @@ namespace {
 // Positions of stops sharing a ratio are pulled apart by this much.
 constexpr double kStopSeparation = 1e-6;
 
-constexpr int kRampSize = 256;
-using Ramp = std::array<QRgb, kRampSize>;
+using Ramp = GradientRamp;
+constexpr int kRampSize = static_cast<int>(std::tuple_size_v<Ramp>);
 
 // The premultiplied colour at each of the ramp's positions (i / 255), blended channel by channel
 // between the stops around it.
@@ -57,14 +57,6 @@ size_t RampIndex(double t)
     return t > 0 ? static_cast<size_t>(std::min(t, 1.0) * (kRampSize - 1) + 0.5) : 0;
 }
 
-void Fill(QImage &image, QRgb premultiplied)
-{
-    for (int y = 0; y < image.height(); ++y) {
-        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
-        std::fill(row, row + image.width(), premultiplied);
-    }
-}
-
 }  // namespace
 
 QGradientStops GradientStops(const FillStyle &style, const ColorTransform &cx)
@@ -91,45 +83,52 @@ QGradientStops GradientStops(const FillStyle &style, const ColorTransform &cx)
     return result;
 }
 
-void PaintGradient(QImage &image, const FillStyle &style, const ColorTransform &cx, const QTransform &toImage)
+GradientPixels::GradientPixels(const FillStyle &style, const ColorTransform &cx, const QTransform &toImage)
 {
     const QGradientStops stops = GradientStops(style, cx);
-    if (stops.isEmpty() || image.isNull()) {
+    if (stops.isEmpty()) {
         return;
     }
     bool invertible = false;
-    const QTransform toGradient = toImage.inverted(&invertible);
+    toGradient_ = toImage.inverted(&invertible);
     if (!invertible || std::abs(style.matrix.determinant()) < 1e-9) {
-        Fill(image, qPremultiply(stops.last().second.rgba()));
+        paint_ = Paint::Flat;
+        flat_ = qPremultiply(stops.last().second.rgba());
         return;
     }
-    const Ramp ramp = RampOf(stops);
-    const bool radial = style.kind == FillKind::Radial;
-    // Steps of the gradient point per pixel along a row.
-    const double dx = toGradient.m11();
-    const double dy = toGradient.m12();
-    const int width = image.width();
-    for (int y = 0; y < image.height(); ++y) {
-        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
-        const QPointF start = toGradient.map(QPointF(0.5, y + 0.5));  // the row's first pixel centre
-        if (!std::isfinite(start.x()) || !std::isfinite(start.y())) {
-            std::fill(row, row + width, ramp[0]);
-            continue;
+    ramp_ = RampOf(stops);
+    paint_ = style.kind == FillKind::Radial ? Paint::Radial : Paint::Linear;
+}
+
+void GradientPixels::Row(int y, int from, int count, QRgb *out) const
+{
+    if (paint_ == Paint::Nothing || paint_ == Paint::Flat) {
+        std::fill(out, out + count, flat_);
+        return;
+    }
+    const QPointF start = toGradient_.map(QPointF(0.5, y + 0.5));  // the row's first pixel centre
+    if (!std::isfinite(start.x()) || !std::isfinite(start.y())) {
+        std::fill(out, out + count, ramp_[0]);
+        return;
+    }
+    // Steps of the gradient point per pixel along a row, from the row's first pixel: a pixel's
+    // colour depends on its place alone, wherever the run asked for starts.
+    const double dx = toGradient_.m11();
+    const double dy = toGradient_.m12();
+    if (paint_ == Paint::Radial) {
+        for (int i = 0; i < count; ++i) {
+            const int x = from + i;
+            const double gx = start.x() + dx * x;
+            const double gy = start.y() + dy * x;
+            out[i] = ramp_[RampIndex(std::sqrt(gx * gx + gy * gy) / kGradientHalfSize)];
         }
-        if (radial) {
-            for (int x = 0; x < width; ++x) {
-                const double gx = start.x() + dx * x;
-                const double gy = start.y() + dy * x;
-                row[x] = ramp[RampIndex(std::sqrt(gx * gx + gy * gy) / kGradientHalfSize)];
-            }
-        } else {
-            // Along the gradient's axis only x counts: t grows by the same step at every pixel.
-            const double t0 = (start.x() + kGradientHalfSize) / (2 * kGradientHalfSize);
-            const double dt = dx / (2 * kGradientHalfSize);
-            for (int x = 0; x < width; ++x) {
-                row[x] = ramp[RampIndex(t0 + dt * x)];
-            }
-        }
+        return;
+    }
+    // Along the gradient's axis only x counts: t grows by the same step at every pixel.
+    const double t0 = (start.x() + kGradientHalfSize) / (2 * kGradientHalfSize);
+    const double dt = dx / (2 * kGradientHalfSize);
+    for (int i = 0; i < count; ++i) {
+        out[i] = ramp_[RampIndex(t0 + dt * (from + i))];
     }
 }
 

@@ -625,8 +625,9 @@ private:
             return true;
         }
         const DrawnGroup &group = *draw.group;
-        // A gradient's pixels each take the colour at their own centre, so only the clip's are
-        // painted. Bitmaps are painted over an area that starts where the group or the band
+        // A gradient's pixels each take the colour at their own centre, so they are made where
+        // the fills cover them, as they are drawn. Bitmaps are painted over an area that starts
+        // where the group or the band
         // does, whatever part of the band is drawn, so that the painter computes every pixel
         // alike in a whole render and in a part repainted.
         auto within = [](double value, int low, int high) {
@@ -642,13 +643,15 @@ private:
         std::vector<const QPainterPath *> &paths = fillPaths_;
         std::vector<CompoundSource> &sources = fillSources_;
         std::vector<QImage> &images = fillImages_;
+        std::vector<GradientPixels> &gradients = fillGradients_;
         const size_t fills = group.fills.size();
         paths.assign(fills, nullptr);
         sources.assign(fills, CompoundSource());
         images.assign(fills, QImage());
+        gradients.resize(std::max(gradients.size(), fills));
         size_t painted = 0;  // fills whose pixels are painted first
         for (size_t i = 0; i < fills; ++i) {
-            painted += !group.FillEmpty(i) && group.fills[i].kind != FillKind::Solid ? 1 : 0;
+            painted += !group.FillEmpty(i) && group.fills[i].kind == FillKind::Bitmap ? 1 : 0;
         }
         sourcePixels_.Start(sourceArea.size(), painted);
         for (size_t i = 0; i < fills; ++i) {
@@ -656,14 +659,19 @@ private:
                 continue;
             }
             const FillStyle &style = group.fills[i];
+            sources[i].origin = sourceArea.topLeft();
             if (style.kind == FillKind::Solid) {
                 sources[i].color = qPremultiply(cx.Apply(style.color));
-                continue;
+            } else if (style.kind != FillKind::Bitmap) {
+                const QTransform toSource =
+                    draw.world * QTransform::fromTranslate(-sourceArea.left(), -sourceArea.top());
+                gradients[i] = GradientPixels(style, cx, style.matrix * toSource);
+                sources[i].gradient = &gradients[i];
+            } else {
+                images[i] = sourcePixels_.Next();
+                PaintBitmap(images[i], style, cx, draw.world, sourceArea.topLeft());
+                sources[i].image = &images[i];
             }
-            images[i] = sourcePixels_.Next();
-            FillSource(images[i], style, cx, draw.world, sourceArea.topLeft());
-            sources[i].image = &images[i];
-            sources[i].origin = sourceArea.topLeft();
         }
         // A group's lines go over its fills' edges and forget what they leave partly covered
         // there: the fills need not keep it.
@@ -692,16 +700,12 @@ private:
         return true;
     }
 
-    // Paints into source (transparent, premultiplied) the pixels a gradient or bitmap fill paints
-    // over the scene pixels from origin on, wherever its shape is.
-    void FillSource(QImage &source, const FillStyle &style, const ColorTransform &cx, const QTransform &world,
-                    const QPoint &origin)
+    // Paints into source (transparent, premultiplied) the pixels a bitmap fill paints over the
+    // scene pixels from origin on, wherever its shape is.
+    void PaintBitmap(QImage &source, const FillStyle &style, const ColorTransform &cx, const QTransform &world,
+                     const QPoint &origin)
     {
         const QTransform toSource = world * QTransform::fromTranslate(-origin.x(), -origin.y());
-        if (style.kind != FillKind::Bitmap) {
-            PaintGradient(source, style, cx, style.matrix * toSource);
-            return;
-        }
         bool alphaOnly = false;
         const QImage image = BitmapPixels(style, cx, alphaOnly);
         if (image.isNull()) {
@@ -1148,6 +1152,7 @@ private:
     std::vector<const QPainterPath *> fillPaths_;
     std::vector<CompoundSource> fillSources_;
     std::vector<QImage> fillImages_;
+    std::vector<GradientPixels> fillGradients_;
     std::vector<char> coveredTiles_;  // of the line drawn in tiles (see DrawnInTiles)
     SourcePixels sourcePixels_;
     HidingFills hiding_;
