@@ -2,8 +2,12 @@
 // groups in place of the last one's at a cost in proportion to what changed.
 #include "platform/player/swf_movie_groups.h"
 
+#include "platform/base/parallel_for.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <functional>
 
 namespace platform::swf {
 
@@ -13,6 +17,21 @@ namespace {
 // made again at its size, as one that is too small.
 constexpr size_t kSpareBodyPart = 8;
 constexpr size_t kSpareBodyBytes = 4096;
+// Storage made for a body or for the slots leaves this part of it (and a few more) spare, so
+// that the next edits, which mostly grow the movie by a few bytes and change a group or two, fit
+// without a new copy of the whole. Room never written takes no memory.
+constexpr size_t kGrowthPart = 32;
+constexpr size_t kGrowthSlots = 64;
+
+size_t BodyRoom(size_t bytes)
+{
+    return bytes + bytes / kGrowthPart + kSpareBodyBytes;
+}
+
+size_t SlotRoom(size_t groups)
+{
+    return groups + groups / kGrowthPart + kGrowthSlots;
+}
 
 // Makes kept a copy of loaded, writing only the bytes between their common head and tail where
 // kept's storage holds it: a movie that changed in one place costs what it changed (and the move
@@ -22,7 +41,7 @@ void TakeBody(std::string &kept, std::string_view loaded)
     const size_t capacity = kept.capacity();
     if (loaded.size() > capacity || capacity - loaded.size() > loaded.size() / kSpareBodyPart + kSpareBodyBytes) {
         std::string copy;
-        copy.reserve(loaded.size());  // from empty storage: exactly that, not a doubling
+        copy.reserve(BodyRoom(loaded.size()));  // from empty storage: that much, not a doubling
         copy.assign(loaded);
         kept.swap(copy);
         return;
@@ -58,7 +77,7 @@ void Release(MovieGroups &kept, uint32_t slot, bool indexed)
 void LayOut(MovieGroups &kept, bool fit)
 {
     std::vector<RawGroup> laidOut;
-    laidOut.reserve(kept.order.size());
+    laidOut.reserve(SlotRoom(kept.order.size()));
     for (uint32_t &slot : kept.order) {
         laidOut.push_back(std::move(kept.rawGroups[slot]));
         slot = static_cast<uint32_t>(laidOut.size() - 1);
@@ -118,15 +137,38 @@ void MovieGroups::ReserveSlots(size_t groups)
 }
 
 // Compared a block at a time: memcmp finds the first difference of a block faster than a loop.
+// A large drawing's movie (megabytes) is compared in parts on several threads.
 constexpr size_t kCompareBlock = 4096;
+constexpr size_t kBlocksPerPart = 256;
+
+namespace {
+
+// How many of blocks [0, blocks) lead alike (same(k) tells block k is), looked at in parts: a
+// part stops once an earlier one found a block that differs.
+size_t LeadingSameBlocks(size_t blocks, const std::function<bool(size_t)> &same)
+{
+    std::atomic<size_t> first{blocks};
+    platform::RunInParts(blocks, kBlocksPerPart, [&](size_t, size_t begin, size_t end) {
+        for (size_t k = begin; k < end && k < first.load(std::memory_order_relaxed); ++k) {
+            if (!same(k)) {
+                size_t seen = first.load();
+                while (k < seen && !first.compare_exchange_weak(seen, k)) {
+                }
+                return;
+            }
+        }
+    });
+    return first.load();
+}
+
+}  // namespace
 
 size_t CommonPrefix(std::string_view a, std::string_view b)
 {
     const size_t size = std::min(a.size(), b.size());
-    size_t same = 0;
-    while (same + kCompareBlock <= size && std::memcmp(a.data() + same, b.data() + same, kCompareBlock) == 0) {
-        same += kCompareBlock;
-    }
+    size_t same = kCompareBlock * LeadingSameBlocks(size / kCompareBlock, [&](size_t k) {
+                      return std::memcmp(a.data() + k * kCompareBlock, b.data() + k * kCompareBlock, kCompareBlock) == 0;
+                  });
     while (same < size && a[same] == b[same]) {
         ++same;
     }
@@ -138,11 +180,10 @@ size_t CommonSuffix(std::string_view a, std::string_view b, size_t limit)
     limit = std::min({limit, a.size(), b.size()});
     const char *aEnd = a.data() + a.size();
     const char *bEnd = b.data() + b.size();
-    size_t same = 0;
-    while (same + kCompareBlock <= limit &&
-           std::memcmp(aEnd - same - kCompareBlock, bEnd - same - kCompareBlock, kCompareBlock) == 0) {
-        same += kCompareBlock;
-    }
+    size_t same = kCompareBlock * LeadingSameBlocks(limit / kCompareBlock, [&](size_t k) {
+                      const size_t back = (k + 1) * kCompareBlock;
+                      return std::memcmp(aEnd - back, bEnd - back, kCompareBlock) == 0;
+                  });
     while (same < limit && aEnd[-1 - static_cast<ptrdiff_t>(same)] == bEnd[-1 - static_cast<ptrdiff_t>(same)]) {
         ++same;
     }
@@ -204,11 +245,16 @@ void MovieGroups::Commit(GroupsUpdate &update, uint64_t serial, std::string_view
 
 void MovieGroups::Trim()
 {
-    if (!freeSlots.empty() || rawGroups.capacity() > rawGroups.size()) {
+    if (!freeSlots.empty() || rawGroups.capacity() > SlotRoom(rawGroups.size())) {
         LayOut(*this, true);
     }
     order.shrink_to_fit();
-    body.shrink_to_fit();
+    if (body.capacity() > BodyRoom(body.size())) {
+        std::string fitted;
+        fitted.reserve(BodyRoom(body.size()));
+        fitted.assign(body);
+        body.swap(fitted);
+    }
     std::string().swap(loadingBody);
 }
 

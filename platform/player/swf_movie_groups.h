@@ -128,8 +128,8 @@ struct MovieGroups {
     // only the bytes between their common head and tail.
     void Commit(GroupsUpdate &update, uint64_t movie, std::string_view loaded);
     // Gives back the room kept for loads to come: the slots are laid out in movie order, as many
-    // as there are groups, and the indexes hold room for them alone. The next load that replaces
-    // every group grows them again.
+    // as there are groups and a few more for the next edits, and the indexes hold room for them
+    // alone. The next load that replaces every group grows them again.
     void Trim();
 };
 // How many leading bytes a and b have in common; and trailing ones, at most limit.

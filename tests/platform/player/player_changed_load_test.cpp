@@ -447,6 +447,38 @@ TEST(ChangedLoads, APreviousMovieHeldElsewhereIsLeftWhole)
     }
 }
 
+// The bytes two movies share at their head and tail, found in parts on several threads when
+// they are long: the first difference from either end wherever it lies, none at all, a limit, and
+// bodies of other lengths.
+TEST(ChangedLoads, CommonHeadAndTailAreFoundWhereverTheBodiesDiffer)
+{
+    using platform::swf::CommonPrefix;
+    using platform::swf::CommonSuffix;
+    for (const size_t size : {size_t{100}, size_t{5000}, size_t{3} << 20}) {
+        SCOPED_TRACE(size);
+        std::string a(size, '\0');
+        for (size_t i = 0; i < size; ++i) {
+            a[i] = static_cast<char>(i * 7 % 251);
+        }
+        for (const size_t at : {size_t{0}, size / 3, size / 2 + 1, size - 1}) {
+            std::string b = a;
+            b[at] = static_cast<char>(b[at] ^ 1);
+            EXPECT_EQ(CommonPrefix(a, b), at);
+            EXPECT_EQ(CommonSuffix(a, b, size), size - 1 - at);
+        }
+        std::string twice = a;
+        for (const size_t at : {size / 3, size * 2 / 3}) {
+            twice[at] = static_cast<char>(twice[at] ^ 1);
+        }
+        EXPECT_EQ(CommonPrefix(a, twice), size / 3);
+        EXPECT_EQ(CommonSuffix(a, twice, size), size - 1 - size * 2 / 3);
+        EXPECT_EQ(CommonPrefix(a, a), size);
+        EXPECT_EQ(CommonSuffix(a, a, size / 2), size / 2);
+        EXPECT_EQ(CommonPrefix(a, a + "xyz"), size);
+        EXPECT_EQ(CommonSuffix(a, "q" + a, size + 1), size);
+    }
+}
+
 // What a player keeps of a drawing per style group (its drawn group, slot, index entries and
 // share of the movie's bytes) stays within a bound, after a load that changed every group too;
 // the movie's bytes are kept once.
@@ -467,18 +499,23 @@ TEST(ChangedLoads, BytesHeldPerGroupStayWithinABound)
             }
         },
     };
-    MovieGroups kept;
-    std::shared_ptr<ParsedMovie> movie;
-    for (const auto &change : changes) {
+    auto drawingOf = [](const std::function<void(Drawing &)> &change) {
         Drawing drawing = BaseDrawing();
         for (int copy = 0; copy < 20; ++copy) {  // 960 pieces
             drawing.pieces.insert(drawing.pieces.end(), drawing.pieces.begin(), drawing.pieces.begin() + kPieces);
         }
         change(drawing);
+        return drawing;
+    };
+    MovieGroups kept;
+    std::shared_ptr<ParsedMovie> movie;
+    for (const auto &change : changes) {
+        const Drawing drawing = drawingOf(change);
         const std::string movieBytes = drawing.Bytes();
         movie = ParseMovie(movieBytes, {&kept, {}, nullptr, movie.get(), movie.use_count() == 1});
         ASSERT_TRUE(movie);
-        EXPECT_LE(kept.body.capacity() + kept.loadingBody.capacity(), movieBytes.size() + 32)
+        // The body once, with a little room for the next edits.
+        EXPECT_LE(kept.body.capacity() + kept.loadingBody.capacity(), movieBytes.size() * 33 / 32 + 4096 + 32)
             << kept.body.capacity() << " + " << kept.loadingBody.capacity();
         size_t bytes = kept.HeldBytes();
         size_t groups = 0;
@@ -492,13 +529,26 @@ TEST(ChangedLoads, BytesHeldPerGroupStayWithinABound)
         ASSERT_EQ(groups, drawing.pieces.size() + 1);
         EXPECT_LE(bytes / groups, kMostBytesPerGroup) << bytes / groups;
     }
-    // Left idle after a load that replaced every group, the player holds slots for its groups alone.
+    // Left idle after a load that replaced every group, the player holds slots for its groups and
+    // a few more.
     ASSERT_FALSE(kept.freeSlots.empty());
     const size_t heldBefore = kept.HeldBytes();
     kept.Trim();
     EXPECT_TRUE(kept.freeSlots.empty());
-    EXPECT_EQ(kept.rawGroups.capacity(), kept.order.size());
+    EXPECT_LE(kept.rawGroups.capacity(), kept.order.size() * 33 / 32 + 64);
     EXPECT_LT(kept.HeldBytes(), heldBefore);
+    // The next edit (a piece moved further) fits in that room: neither the slots nor the body are
+    // made again.
+    const platform::swf::RawGroup *slotsBefore = kept.rawGroups.data();
+    const char *bodyBefore = kept.body.data();
+    const std::string movedBytes = drawingOf([&](Drawing &d) {
+                                       changes[1](d);
+                                       d.pieces[7].x += Px(5000);
+                                   }).Bytes();
+    movie = ParseMovie(movedBytes, {&kept, {}, nullptr, movie.get(), movie.use_count() == 1});
+    ASSERT_TRUE(movie);
+    EXPECT_EQ(kept.rawGroups.data(), slotsBefore);
+    EXPECT_EQ(kept.body.data(), bodyBefore);
 }
 
 }  // namespace
