@@ -108,6 +108,7 @@ DrawGUI::DrawGUI(QWidget *parent) : QMainWindow(parent), menus(menuBar())
     idleRelease_.BeforeRelease([this] {
         ShockwaveFlash1.ReleaseSpareRoom();
         canvastools::ReleaseOverlayRoom();
+        movie::DropUndrawnUnits();
     });
     BuildControls();
     ConnectHandlers();

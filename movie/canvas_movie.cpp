@@ -161,6 +161,11 @@ void ResetCanvasMovieForTest()
     Canvas() = CanvasMovieState();
 }
 
+void DropUndrawnUnits()
+{
+    Writer().Units.DropUndrawn();
+}
+
 void ClearBackgroundCache()
 {
     Canvas().BackgroundCache.clear();

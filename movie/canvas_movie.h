@@ -86,6 +86,9 @@ void LoadCanvasMovieInto(platform::MoviePlayer &player, const std::string &file)
 // than the frame's 16-bit fields hold.
 QRectF CanvasMovieArea(const core::Rect32 &viewExtent);
 
+// Drops the encoded shape units no recent movie drew (the window is idle).
+void DropUndrawnUnits();
+
 void ClearBackgroundCache();
 void ClearGridCache();
 void ClearBackColorCache();

@@ -11,8 +11,11 @@
 namespace movie {
 namespace {
 
-// Units kept beyond twice those the last shapes drew, before a sweep.
+// Units kept beyond a multiple of those the last shapes drew, before a sweep. An edit of every
+// path stores a unit for each; the next edit, which draws as many, does not sweep the old ones:
+// the window sweeps them once idle.
 constexpr size_t kSpareUnits = 4096;
+constexpr size_t kSweepMultiple = 3;
 
 struct HashSeeds {
     uint64_t In;    // mixed into one factor of every step
@@ -203,11 +206,21 @@ void UnitCache::EndShape()
     for (size_t count : drawn_) {
         drawn += count;
     }
-    if (entries_.size() > 2 * drawn + kSpareUnits) {
+    if (entries_.size() > kSweepMultiple * drawn + kSpareUnits) {
         Rebuild(drawn, [this](const Entry &entry) { return entry.LastShape + kKeptShapes > shape_; });
     }
     ++shape_;
     drawn_[shape_ % kKeptShapes] = 0;
+}
+
+void UnitCache::DropUndrawn()
+{
+    // Between shapes: the last ones written are those before shape_.
+    auto drawnLately = [this](const Entry &entry) { return entry.LastShape + kKeptShapes >= shape_; };
+    const auto kept = static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), drawnLately));
+    if (kept + kSpareUnits < entries_.size()) {
+        Rebuild(kept, drawnLately);
+    }
 }
 
 }  // namespace movie

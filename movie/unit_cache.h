@@ -69,10 +69,13 @@ public:
     // Makes room for units more units at once, so that storing them does not grow the table in
     // steps.
     void Reserve(size_t units);
-    // Ends one shape. Once the cache holds more than twice the units the last few shapes drew,
-    // the units none of them drew are dropped: the cache stays within a small multiple of what
-    // is drawn, and each unit stored costs a constant share of the sweeps.
+    // Ends one shape. Once the cache holds more than three times the units the last few shapes
+    // drew, the units none of them drew are dropped: the cache stays within a small multiple of
+    // what is drawn, and each unit stored costs a constant share of the sweeps.
     void EndShape();
+    // Drops the units none of the last few shapes drew (the window is idle): the sweep an edit
+    // of every path calls for is not left to the next edit.
+    void DropUndrawn();
 
     size_t Size() const { return entries_.size(); }
     // Changes whenever a unit kept may have moved or given way to another.

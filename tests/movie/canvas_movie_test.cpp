@@ -615,7 +615,7 @@ TEST_F(CanvasMovieTest, AMovieWrittenAfterAnEditEqualsOneWrittenCold)
         }
         write(session);
     }
-    EXPECT_LE(movie::Writer().Units.Size(), 2 * 2 * mostDrawn + 4096);
+    EXPECT_LE(movie::Writer().Units.Size(), 3 * 2 * mostDrawn + 4096);
     EXPECT_EQ(write(session), cold(session));
 }
 

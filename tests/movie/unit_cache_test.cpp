@@ -95,6 +95,36 @@ INSTANTIATE_TEST_SUITE_P(
                 [](size_t n) { return 0x5555AAAA00000000ull | static_cast<uint32_t>(n << 12 | n >> 20); }, true}),
     [](const testing::TestParamInfo<Meeting> &info) { return info.param.name; });
 
+// An edit of every path (the same units drawn again under new keys) leaves the old units for the
+// idle window to drop, not for the next edit's shape: those the last two shapes drew stay.
+TEST(UnitCacheTest, UnitsOfAnEditOfEveryPathAreDroppedWhenIdle)
+{
+    constexpr size_t kUnits = 6000;
+    movie::UnitCache cache;
+    auto drawShape = [&cache](uint64_t generation, size_t count) {
+        for (size_t n = 0; n < count; ++n) {
+            const movie::UnitKey key = KeyOf(generation << 32 | n);
+            if (cache.Find(key) == nullptr) {
+                cache.Store(key, UnitBits(n));
+            }
+        }
+        cache.EndShape();
+    };
+    drawShape(1, kUnits);  // the drawing as opened
+    drawShape(2, kUnits);  // every path recoloured
+    drawShape(3, kUnits);  // and again
+    drawShape(3, 1);       // a thumbnail of one path
+    drawShape(3, kUnits);  // one path moved
+    EXPECT_EQ(cache.Size(), 3 * kUnits) << "the next edits do not sweep";
+    cache.DropUndrawn();
+    EXPECT_EQ(cache.Size(), kUnits);
+    EXPECT_EQ(cache.Find(KeyOf(uint64_t{2} << 32 | 5)), nullptr);
+    EXPECT_NE(cache.Find(KeyOf(uint64_t{3} << 32 | 5)), nullptr);
+    drawShape(3, 1);
+    cache.DropUndrawn();
+    EXPECT_EQ(cache.Size(), kUnits) << "the canvas drew them before the thumbnail";
+}
+
 TEST(UnitCacheTest, AUnitOfAnotherKeyWithTheSameHashGivesWay)
 {
     movie::UnitCache cache;
