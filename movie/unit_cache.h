@@ -54,7 +54,8 @@ BitBuffer MeaningfulBits(const BitBuffer &unit);
 class UnitCache {
 public:
     // The unit of key, or nullptr when it must be encoded. A unit found is kept. The pointer holds
-    // until the next Store, Adopt or EndShape, and beyond them while Generation() is the same.
+    // until the next Store, Adopt, EndShape or DropUndrawn, and beyond them while Generation() is
+    // the same.
     const BitBuffer *Find(const UnitKey &key);
     // The unit kept under kept when its shape records are those the unit of key (a single path's)
     // has: the same records hash, anchor count and bounds (its styles may differ); recordsBit

@@ -101,14 +101,16 @@ void MoviePlayer::ReleaseSpareRoom()
     swf::WaitForItemsReleased();  // their room is given back with the rest
     groupCache_->GroupsOf(this).Trim();
     // The covers through the view shown stay where all of it keeps covers; a larger picture keeps
-    // them only for the parts it repaints, worth less than the memory once idle. So is the
-    // picture shown before the last: an undo after the pause waits for the worker's picture.
-    const bool small = picture_ && picture_->items.items.size() <= swf::kMostGroupsKeepingCovers;
-    swf::OutlineCache::ReleaseCoversUsedBefore(small ? viewFirstRender_ : std::numeric_limits<uint64_t>::max());
+    // them only for the parts it repaints, worth less than the memory once idle. The picture
+    // shown before the last follows the same limit: an undo of a larger drawing after the pause
+    // waits for the worker's picture.
+    const bool viewKeepsCovers = picture_ && picture_->items.items.size() <= swf::kMostGroupsKeepingCovers;
+    swf::OutlineCache::ReleaseCoversUsedBefore(viewKeepsCovers ? viewFirstRender_
+                                                               : std::numeric_limits<uint64_t>::max());
     swf::CoverRoom::ReleaseSpare();
     if (!job_) {
         previews_->Release();
-        if (picture_ && !small) {
+        if (picture_ && !viewKeepsCovers) {
             earlier_->Release();
         }
     }

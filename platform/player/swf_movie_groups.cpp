@@ -19,7 +19,8 @@ constexpr size_t kSpareBodyPart = 8;
 constexpr size_t kSpareBodyBytes = 4096;
 // Storage made for a body or for the slots leaves this part of it (and a few more) spare, so
 // that the next edits, which mostly grow the movie by a few bytes and change a group or two, fit
-// without a new copy of the whole. Room never written takes no memory.
+// without a new copy of the whole. Room never written costs little: in a block mapped apart
+// (platform/base/idle_memory_release.h) its pages take no memory.
 constexpr size_t kGrowthPart = 32;
 constexpr size_t kGrowthSlots = 64;
 

@@ -627,9 +627,8 @@ private:
         const DrawnGroup &group = *draw.group;
         // A gradient's pixels each take the colour at their own centre, so they are made where
         // the fills cover them, as they are drawn. Bitmaps are painted over an area that starts
-        // where the group or the band
-        // does, whatever part of the band is drawn, so that the painter computes every pixel
-        // alike in a whole render and in a part repainted.
+        // where the group or the band does, whatever part of the band is drawn, so that the
+        // painter computes every pixel alike in a whole render and in a part repainted.
         auto within = [](double value, int low, int high) {
             return static_cast<int>(std::clamp(value, double(low), double(high)));
         };

@@ -100,6 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(UnitCacheTest, UnitsOfAnEditOfEveryPathAreDroppedWhenIdle)
 {
     constexpr size_t kUnits = 6000;
+    constexpr size_t kLastDrawnThirdLast = 2000;
     movie::UnitCache cache;
     auto drawShape = [&cache](uint64_t generation, size_t count) {
         for (size_t n = 0; n < count; ++n) {
@@ -112,10 +113,13 @@ TEST(UnitCacheTest, UnitsOfAnEditOfEveryPathAreDroppedWhenIdle)
     };
     drawShape(1, kUnits);  // the drawing as opened
     drawShape(2, kUnits);  // every path recoloured
-    drawShape(3, kUnits);  // and again
+    for (size_t n = 0; n < kLastDrawnThirdLast; ++n) {
+        cache.Store(KeyOf(uint64_t{9} << 32 | n), UnitBits(n));
+    }
+    drawShape(3, kUnits);  // and again, with units no later shape draws
     drawShape(3, 1);       // a thumbnail of one path
     drawShape(3, kUnits);  // one path moved
-    EXPECT_EQ(cache.Size(), 3 * kUnits) << "the next edits do not sweep";
+    EXPECT_EQ(cache.Size(), 3 * kUnits + kLastDrawnThirdLast) << "the next edits do not sweep";
     cache.DropUndrawn();
     EXPECT_EQ(cache.Size(), kUnits);
     EXPECT_EQ(cache.Find(KeyOf(uint64_t{2} << 32 | 5)), nullptr);

@@ -415,6 +415,15 @@ TEST(WorkerPictures, ALargeDrawingLeftIdleForgetsThePictureBeforeTheLast)
         ASSERT_TRUE(shown.player.RenderSoon(shown.target, shown.target.rect()));
     }
     const QImage last = shown.target;
+    {
+        HeldWorker held;
+        EXPECT_FALSE(shown.Show(first));
+        EXPECT_EQ(shown.player.LastPreview(), Kind::EarlierPicture) << "kept while the window is busy";
+    }
+    shown.player.FinishPendingRender();
+    shown.Show(recoloured);
+    shown.player.FinishPendingRender();
+    ASSERT_TRUE(shown.player.RenderSoon(shown.target, shown.target.rect()));
     shown.player.ReleaseSpareRoom();
     {
         HeldWorker held;
