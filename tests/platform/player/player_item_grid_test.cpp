@@ -38,42 +38,43 @@ ItemArea RandomArea(std::mt19937 &random)
 }
 
 // A large list's grid is built in parts on several threads; a small one's on one.
-TEST(ItemGrid, FindsWhatALookAtEveryItemFindsThroughEveryChange)
+class ItemGridOf : public testing::TestWithParam<size_t> {};
+
+TEST_P(ItemGridOf, FindsWhatALookAtEveryItemFindsThroughEveryChange)
 {
-    for (const size_t count : {size_t{3000}, size_t{70000}}) {
-        SCOPED_TRACE(count);
-        std::mt19937 random(11);
-        std::vector<ItemArea> areas(count);
-        for (ItemArea &area : areas) {
-            area = RandomArea(random);
+    std::mt19937 random(11);
+    std::vector<ItemArea> areas(GetParam());
+    for (ItemArea &area : areas) {
+        area = RandomArea(random);
+    }
+    ItemGrid grid;
+    const QRect queries[] = {QRect(0, 0, 1, 1),       QRect(100, 100, 300, 40), QRect(-500, -500, 200, 200),
+                             QRect(0, 0, 2000, 2000), QRect(1990, 10, 8, 1900), QRect(5000, 5000, 10, 10),
+                             QRect()};
+    for (int step = 0; step < 40; ++step) {
+        for (const QRect &query : queries) {
+            ASSERT_EQ(grid.Touching(areas, query), EveryItemTouching(areas, query)) << "step " << step;
         }
-        ItemGrid grid;
-        const QRect queries[] = {QRect(0, 0, 1, 1),       QRect(100, 100, 300, 40), QRect(-500, -500, 200, 200),
-                                 QRect(0, 0, 2000, 2000), QRect(1990, 10, 8, 1900), QRect(5000, 5000, 10, 10),
-                                 QRect()};
-        for (int step = 0; step < 40; ++step) {
-            for (const QRect &query : queries) {
-                ASSERT_EQ(grid.Touching(areas, query), EveryItemTouching(areas, query)) << "step " << step;
+        const int change = step % 4;
+        if (change == 3) {  // items added and removed
+            areas.resize(areas.size() + random() % 50 - 25, RandomArea(random));
+            grid.Invalidate();
+        } else if (change == 2) {  // most items moved
+            for (ItemArea &area : areas) {
+                area.device.translate(3, -2);
             }
-            const int change = step % 4;
-            if (change == 3) {  // items added and removed
-                areas.resize(areas.size() + random() % 50 - 25, RandomArea(random));
-                grid.Invalidate();
-            } else if (change == 2) {  // most items moved
-                for (ItemArea &area : areas) {
-                    area.device.translate(3, -2);
-                }
-                grid.Invalidate();
-            } else {  // a few items replaced in place
-                for (int k = 0; k < 1 + change * 20; ++k) {
-                    const size_t i = random() % areas.size();
-                    const ItemArea is = RandomArea(random);
-                    grid.Replace(i, areas[i], is);
-                    areas[i] = is;
-                }
+            grid.Invalidate();
+        } else {  // a few items replaced in place
+            for (int k = 0; k < 1 + change * 20; ++k) {
+                const size_t i = random() % areas.size();
+                const ItemArea is = RandomArea(random);
+                grid.Replace(i, areas[i], is);
+                areas[i] = is;
             }
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Areas, ItemGridOf, testing::Values(size_t{3000}, size_t{70000}));
 
 }  // namespace

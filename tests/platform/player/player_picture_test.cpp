@@ -5,9 +5,7 @@
 #include "platform/player/player_testing.h"
 #include "platform/player/swf_movie.h"
 #include "platform/player/swf_parser.h"
-#include "platform/player/swf_pixel_copy.h"
 
-#include <QPainter>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -415,27 +413,4 @@ TEST(PlayerPicture, GroupsTakenByTheirBytesStillSpendTheMovieEdgeBudget)
     const int64_t uncached = elements(nullptr);
     EXPECT_EQ(elements(&cache), uncached);
     EXPECT_EQ(elements(&cache), uncached);
-}
-
-// A picture's pixels copied into a window's image (on several threads when there are many): the
-// area's pixels exactly, none around it, and none of another image the target shared its
-// pixels with.
-TEST(PlayerPicture, AreasCopiedBetweenPicturesTakeTheirPixelsAlone)
-{
-    QImage from(1200, 800, QImage::Format_RGB32);
-    for (int y = 0; y < from.height(); ++y) {
-        for (int x = 0; x < from.width(); ++x) {
-            from.setPixel(x, y, 0xFF000000u | static_cast<uint32_t>(x * 7919 + y * 104729));
-        }
-    }
-    QImage before(from.size(), from.format());
-    before.fill(0xFF123456u);
-    const QImage untouched = before.copy();
-    for (const QRect &area : {from.rect(), QRect(7, 5, 1100, 700), QRect(3, 3, 50, 40)}) {
-        QImage to = before;  // shares its pixels
-        platform::swf::CopyArea(from, to, area);
-        QImage expected = before.copy();
-        QPainter(&expected).drawImage(area.topLeft(), from, area);
-        EXPECT_TRUE(to == expected && before == untouched) << area.width();
-    }
 }

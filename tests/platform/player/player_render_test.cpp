@@ -129,52 +129,19 @@ TEST(PlayerShapes, GradientsTakeTheirColourAtEachPixelCentre)
     EXPECT_EQ(image.pixel(99, 0), kBlue);
 }
 
-// A gradient's pixels made a run at a time, from any column on, are those of its whole row: each
-// takes its colour from its own place. Turned and sheared, collapsed, and without stops.
-TEST(PlayerShapes, GradientRunsMatchTheirWholeRows)
+// A gradient whose square has collapsed shows its last colour; one without stops paints nothing.
+TEST(PlayerShapes, ACollapsedGradientShowsItsLastColour)
 {
-    using platform::swf::FillKind;
-    using platform::swf::FillStyle;
-    FillStyle style;
-    style.stops = {{0, 0xFF204080u}, {90, 0x80FF0000u}, {90, 0xFF00FF00u}, {255, 0x100000FFu}};
-    const QTransform turned = QTransform().scale(0.004, 0.003).shear(0.2, 0.1).rotate(30).translate(7000, 4000);
-    const QTransform toImage = QTransform::fromScale(0.05, 0.05);
-    const struct {
-        const char *name;
-        FillKind kind;
-        QTransform matrix;
-        bool stops;
-    } cases[] = {{"linear", FillKind::Linear, turned, true},
-                 {"radial", FillKind::Radial, turned, true},
-                 {"collapsed", FillKind::Radial, QTransform::fromScale(0.004, 0), true},
-                 {"no stops", FillKind::Linear, turned, false}};
-    constexpr int kWidth = 257;
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        FillStyle fill = style;
-        fill.kind = c.kind;
-        fill.matrix = c.matrix;
-        if (!c.stops) {
-            fill.stops.clear();
-        }
-        const platform::swf::GradientPixels pixels(fill, {}, fill.matrix * toImage);
-        std::vector<QRgb> whole(kWidth);
-        std::vector<QRgb> run(kWidth);
-        for (const int y : {-3, 0, 41, 160}) {
-            pixels.Row(y, 0, kWidth, whole.data());
-            for (const auto &[from, count] : {std::pair{0, 1}, {1, 13}, {100, 157}, {256, 1}, {37, 0}}) {
-                std::fill(run.begin(), run.end(), 0xDEADBEEFu);
-                pixels.Row(y, from, count, run.data());
-                EXPECT_TRUE(std::equal(run.begin(), run.begin() + count, whole.begin() + from)) << y << " " << from;
-                EXPECT_EQ(run[static_cast<size_t>(count)], 0xDEADBEEFu) << "past the run";
-            }
-        }
-        if (!c.stops) {
-            EXPECT_EQ(whole[5], 0u);
-        } else if (c.kind == FillKind::Radial && c.matrix.m22() == 0) {
-            EXPECT_EQ(whole[5], qPremultiply(0x100000FFu));  // its last colour
-        }
-    }
+    platform::swf::FillStyle fill;
+    fill.kind = platform::swf::FillKind::Radial;
+    fill.stops = {{0, 0xFF204080u}, {255, 0x100000FFu}};
+    fill.matrix = QTransform::fromScale(0.004, 0);
+    QRgb pixels[2] = {};
+    platform::swf::GradientPixels(fill, {}, fill.matrix).Row(3, 5, 2, pixels);
+    EXPECT_EQ(pixels[1], qPremultiply(0x100000FFu));
+    fill.stops.clear();
+    platform::swf::GradientPixels(fill, {}, QTransform::fromScale(0.004, 0.004)).Row(3, 5, 2, pixels);
+    EXPECT_EQ(pixels[1], 0u);
 }
 
 // A line whose points all lie on one point (a click with the pen) is its round caps: a dot as

@@ -383,25 +383,10 @@ TEST(WorkerPictures, OneOfThousandsBroughtToTheFrontShowsTheLastPictureMeanwhile
     EXPECT_EQ(shown.target, Exact(ManyBoxes(4000, 3), "high"));
 }
 
-// Thousands of boxes recoloured and back: the worker's pictures replace every item, which are let
-// go on a thread of their own while the window goes on with the picture; each is exact, and so
-// is a render of a box brought to the front right after.
-TEST(WorkerPictures, ThousandsRecolouredAndBackAreExactWhileTheItemsReplacedAreLetGo)
-{
-    AllOnWorker worker;
-    Shown shown("high");
-    for (const std::string &movie :
-         {ManyBoxes(4000), ManyBoxes(4000, -1, 0x80200090u), ManyBoxes(4000), ManyBoxes(4000, 7)}) {
-        shown.Show(movie);
-        shown.player.FinishPendingRender();
-        EXPECT_TRUE(shown.player.RenderSoon(shown.target, shown.target.rect()));
-        EXPECT_EQ(shown.target, Exact(movie, "high"));
-    }
-}
-
-// A drawing too large to keep covers through the view gives back the picture shown before the
-// last one when left idle: the step back after a pause waits for the worker's exact picture,
-// and shows the last picture meanwhile.
+// A drawing too large to keep covers through the view, recoloured and stepped back: the worker's
+// pictures replace every item, let go on a thread of their own, and each is exact. While the
+// window is busy the step back shows the picture before the last at once; left idle, the player
+// gives that picture back, and the step back shows the last picture until the exact one.
 TEST(WorkerPictures, ALargeDrawingLeftIdleForgetsThePictureBeforeTheLast)
 {
     AllOnWorker worker;
@@ -409,31 +394,29 @@ TEST(WorkerPictures, ALargeDrawingLeftIdleForgetsThePictureBeforeTheLast)
     const int count = static_cast<int>(platform::swf::kMostGroupsKeepingCovers) + 2;
     const std::string first = ManyBoxes(count);
     const std::string recoloured = ManyBoxes(count, -1, 0x80200090u);
-    for (const std::string *movie : {&first, &recoloured}) {
-        shown.Show(*movie);
+    const QImage firstExact = Exact(first, "high");
+    const QImage recolouredExact = Exact(recoloured, "high");
+    auto showExact = [&](const std::string &movie, const QImage &exact) {
+        shown.Show(movie);
         shown.player.FinishPendingRender();
-        ASSERT_TRUE(shown.player.RenderSoon(shown.target, shown.target.rect()));
+        EXPECT_TRUE(shown.player.RenderSoon(shown.target, shown.target.rect()));
+        EXPECT_EQ(shown.target, exact);
+    };
+    showExact(first, firstExact);
+    for (const bool idle : {false, true}) {
+        SCOPED_TRACE(idle);
+        showExact(recoloured, recolouredExact);
+        if (idle) {
+            shown.player.ReleaseSpareRoom();
+        }
+        {
+            HeldWorker held;
+            EXPECT_FALSE(shown.Show(first));
+            EXPECT_EQ(shown.player.LastPreview(), idle ? Kind::LastPicture : Kind::EarlierPicture);
+            EXPECT_EQ(shown.target, idle ? recolouredExact : firstExact);
+        }
+        showExact(first, firstExact);
     }
-    const QImage last = shown.target;
-    {
-        HeldWorker held;
-        EXPECT_FALSE(shown.Show(first));
-        EXPECT_EQ(shown.player.LastPreview(), Kind::EarlierPicture) << "kept while the window is busy";
-    }
-    shown.player.FinishPendingRender();
-    shown.Show(recoloured);
-    shown.player.FinishPendingRender();
-    ASSERT_TRUE(shown.player.RenderSoon(shown.target, shown.target.rect()));
-    shown.player.ReleaseSpareRoom();
-    {
-        HeldWorker held;
-        EXPECT_FALSE(shown.Show(first));
-        EXPECT_NE(shown.player.LastPreview(), Kind::EarlierPicture);
-        EXPECT_EQ(shown.target, last);
-    }
-    shown.player.FinishPendingRender();
-    EXPECT_TRUE(shown.player.RenderSoon(shown.target, shown.target.rect()));
-    EXPECT_EQ(shown.target, Exact(first, "high"));
 }
 
 // Items let go later are gone once waited for (a few at once, many on the release's thread, a
