@@ -1,15 +1,9 @@
 #include "canvastools/selected_edge_mask.h"
 
+#include "canvastools/cosmetic_polyline.h"
 #include "platform/base/parallel_for.h"
 
-#include <QPainter>
-#include <QPen>
-#include <QPolygon>
-
 #include <algorithm>
-#include <bit>
-#include <functional>
-#include <new>
 
 namespace canvastools {
 namespace {
@@ -18,17 +12,6 @@ namespace {
 // are.
 constexpr size_t kRowsPerPart = 128;
 constexpr size_t kSummariesPerPart = 4096;
-
-// An image of the picture's size to draw polylines into; one that cannot be had fails the
-// drawing as any allocation does, instead of being drawn into as a null image.
-QImage ImageOrThrow(const QSize &size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    if (image.isNull() && !size.isEmpty()) {
-        throw std::bad_alloc();
-    }
-    return image;
-}
 
 uint64_t Mix(uint64_t hash, uint64_t value)
 {
@@ -39,19 +22,6 @@ uint64_t Mix(uint64_t hash, uint64_t value)
 uint64_t PointBits(int64_t x, int64_t y)
 {
     return (static_cast<uint64_t>(x) << 32) ^ static_cast<uint64_t>(y & 0xFFFFFFFF);
-}
-
-// The pen of the inverted overlay: white XORed over the picture, one pixel wide.
-void SetUpInvertPainter(QPainter &painter)
-{
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    QPen pen{QColor(Qt::white)};
-    pen.setWidth(0);
-    pen.setCapStyle(Qt::FlatCap);
-    pen.setJoinStyle(Qt::MiterJoin);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
 }
 
 QRect ReachOf(const EdgePolylines &edges, size_t k)
@@ -73,26 +43,23 @@ QRect ReachOf(const EdgePolylines &edges, size_t k)
     return QRect(QPoint(held(minX), held(minY)), QPoint(held(maxX), held(maxY))).adjusted(-reach, -reach, reach, reach);
 }
 
-void DrawPolyline(QPainter &painter, const EdgePolylines &edges, size_t k, QPoint offset, QPolygon &polygon)
+// Flips into bits (rows of rowWords words, bit x % 64 of word x / 64 for pixel x) the pixels
+// that drawing polyline k of edges on device sets, where they fall within kept.
+void FlipPolyline(std::vector<uint64_t> &bits, size_t rowWords, const EdgePolylines &edges, size_t k,
+                  const QRect &device, const QRect &kept)
 {
-    polygon.resize(0);
-    for (size_t i = edges.starts[k]; i < edges.starts[k + 1]; ++i) {
-        polygon << edges.points[i] + offset;
-    }
-    painter.drawPolyline(polygon);
-}
-
-// Sets bit x of row y in bits (rowWords words a row) wherever image is flipped within area.
-void PackFlips(const QImage &image, const QRect &area, std::vector<uint64_t> &bits, size_t rowWords)
-{
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const auto *row = reinterpret_cast<const uint32_t *>(image.constScanLine(y));
-        uint64_t *words = bits.data() + static_cast<size_t>(y) * rowWords;
-        for (int x = area.left(); x <= area.right(); ++x) {
-            // A pixel flipped once is white, twice black again: the low bit tells which.
-            words[x >> 6] |= static_cast<uint64_t>(row[x] & 1u) << (x & 63);
-        }
-    }
+    const int left = kept.left();
+    const int right = kept.right();
+    const int top = kept.top();
+    const int bottom = kept.bottom();
+    uint64_t *const words = bits.data();
+    TraceCosmeticPolyline(edges.points.data() + edges.starts[k], edges.starts[k + 1] - edges.starts[k], device,
+                          [=](int x, int y) {
+                              if (x >= left && x <= right && y >= top && y <= bottom) {
+                                  words[static_cast<size_t>(y) * rowWords + (static_cast<size_t>(x) >> 6)] ^=
+                                      uint64_t{1} << (x & 63);
+                              }
+                          });
 }
 
 // The 64 bits of a mask row from bit x on (those past the row are clear).
@@ -113,75 +80,27 @@ struct DrawnPart {
     std::vector<uint64_t> bits;
 };
 
-// Draws the polylines from .. to - 1 that lie whole inside a picture of the given size into an
-// image of its own, and gives their flips as mask bits. Only those: the pixels of a line cut at
-// the picture's edge depend on where the edge lies, so such a line is drawn on the picture
-// itself.
+// The flips of the polylines from .. to - 1 that lie whole inside a picture of the given size, as
+// mask bits. Only those: the pixels of a line cut at the picture's edge depend on where the edge
+// lies, so such a line is drawn as the picture cuts it.
 DrawnPart DrawWholePolylines(const QSize &size, size_t rowWords, const EdgePolylines &edges,
                              const std::vector<PolylineSummary> &summaries, size_t from, size_t to)
 {
     DrawnPart part;
-    QImage image = ImageOrThrow(size);
-    image.fill(0xFF000000u);
-    {
-        QPainter painter(&image);
-        SetUpInvertPainter(painter);
-        QPolygon polygon;
-        for (size_t k = from; k < to; ++k) {
-            const QRect &reach = summaries[k].reach;
-            if (!reach.isEmpty() && image.rect().contains(reach)) {
-                DrawPolyline(painter, edges, k, QPoint(), polygon);
-                part.inked |= reach;
-                ++part.count;
-            }
+    const QRect picture(QPoint(), size);
+    part.bits.assign(rowWords * static_cast<size_t>(size.height()), 0);
+    for (size_t k = from; k < to; ++k) {
+        const QRect &reach = summaries[k].reach;
+        if (!reach.isEmpty() && picture.contains(reach)) {
+            FlipPolyline(part.bits, rowWords, edges, k, picture, picture);
+            part.inked |= reach;
+            ++part.count;
         }
     }
-    part.bits.assign(rowWords * static_cast<size_t>(size.height()), 0);
-    PackFlips(image, part.inked, part.bits, rowWords);
     return part;
 }
 
 }  // namespace
-
-void TouchedTiles::Clear(const QSize &size)
-{
-    size_ = size;
-    columns_ = (std::max(size.width(), 0) + kTile - 1) / kTile;
-    marks_.assign(static_cast<size_t>(columns_) * static_cast<size_t>((std::max(size.height(), 0) + kTile - 1) / kTile),
-                  0);
-}
-
-void TouchedTiles::Mark(const QRect &area)
-{
-    if (area.isEmpty()) {
-        return;
-    }
-    for (int ty = area.top() / kTile; ty <= area.bottom() / kTile; ++ty) {
-        std::fill_n(marks_.begin() + ty * columns_ + area.left() / kTile, area.right() / kTile - area.left() / kTile + 1,
-                    1);
-    }
-}
-
-const std::vector<QRect> &TouchedTiles::Runs()
-{
-    runs_.clear();
-    const QRect all(QPoint(), size_);
-    for (size_t start = 0; start < marks_.size();) {
-        if (marks_[start] == 0) {
-            ++start;
-            continue;
-        }
-        const int ty = static_cast<int>(start) / columns_;
-        size_t end = start;
-        while (end < marks_.size() && marks_[end] != 0 && static_cast<int>(end) / columns_ == ty) {
-            ++end;
-        }
-        const int tx = static_cast<int>(start) % columns_;
-        runs_.push_back(QRect(tx * kTile, ty * kTile, static_cast<int>(end - start) * kTile, kTile) & all);
-        start = end;
-    }
-    return runs_;
-}
 
 PolylineSummary SummaryOf(const EdgePolylines &edges, size_t k)
 {
@@ -301,9 +220,8 @@ void SelectedEdgeMask::Build(const QSize &pictureSize, const EdgePolylines &edge
     bits_.clear();
     cutKept_ = false;
     const size_t rowWords = (static_cast<size_t>(std::max(pictureSize.width(), 0)) + 63) / 64;
-    // A large selection is drawn in parts on several threads, each into an image of its own that
-    // lives while it is drawn; the parts' flips are then combined (flipping twice is no flip,
-    // whatever the order).
+    // A large selection is drawn in parts on several threads, each into bits of its own; the
+    // parts' flips are then combined (flipping twice is no flip, whatever the order).
     const size_t count = edges.Count();
     const size_t parts = PartsFor(count);
     std::vector<DrawnPart> drawn(parts);
@@ -370,34 +288,33 @@ void SelectedEdgeMask::DrawCorrections(const QSize &pictureSize, const EdgePolyl
 {
     const QRect pictureRect(QPoint(), pictureSize);
     QRect inked;
-    QRect cancelled;  // in mask pixels
     for (size_t k : cancelled_) {
-        cancelled |= summaries[k].reach.translated(-shift);
+        inked |= summaries[k].reach;
     }
     for (size_t k : direct_) {
         inked |= summaries[k].reach;
     }
-    inked = (inked | cancelled.translated(shift)) & pictureRect;
+    inked &= pictureRect;
     const size_t words = rowWords_ * static_cast<size_t>(pictureSize.height());
     if (inked.isEmpty()) {
         cut_.clear();
         cutInked_ = QRect();
         return;
     }
-    // The polylines the mask does not hold are drawn into images of the picture's size, so that
-    // they are cut where the picture cuts them: the same pixels as drawing them on the picture
-    // itself. Many are drawn in parts on several threads; their flips are then combined.
+    // The polylines the mask does not hold are drawn as the picture's edge cuts them: the same
+    // pixels as drawing them on the picture itself. Many are drawn in parts on several threads;
+    // their flips are then combined.
     const size_t parts = PartsFor(direct_.size());
     if (corrections_.size() < parts) {
         corrections_.resize(parts);
     }
     platform::ParallelFor(parts, [&](size_t p) {
-        DrawCorrection(corrections_[p], pictureSize, edges, summaries, direct_.size() * p / parts,
-                       direct_.size() * (p + 1) / parts, p == 0 ? cancelled : QRect(), shift);
+        DrawCorrection(corrections_[p], pictureSize, edges, direct_.size() * p / parts,
+                       direct_.size() * (p + 1) / parts, p == 0, shift);
     });
-    cut_.swap(corrections_[0].bits);
+    cut_.swap(corrections_[0]);
     for (size_t p = 1; p < parts; ++p) {
-        const std::vector<uint64_t> &bits = corrections_[p].bits;
+        const std::vector<uint64_t> &bits = corrections_[p];
         for (size_t i = 0; i < words; ++i) {
             cut_[i] ^= bits[i];
         }
@@ -406,51 +323,22 @@ void SelectedEdgeMask::DrawCorrections(const QSize &pictureSize, const EdgePolyl
     cutDrawn_ += static_cast<int64_t>(direct_.size() + cancelled_.size());
 }
 
-void SelectedEdgeMask::DrawCorrection(Correction &part, const QSize &pictureSize, const EdgePolylines &edges,
-                                      const std::vector<PolylineSummary> &summaries, size_t from, size_t to,
-                                      const QRect &cancelled, QPoint shift) const
+void SelectedEdgeMask::DrawCorrection(std::vector<uint64_t> &bits, const QSize &pictureSize,
+                                      const EdgePolylines &edges, size_t from, size_t to, bool cancels,
+                                      QPoint shift) const
 {
-    const QRect pictureRect(QPoint(), pictureSize);
-    if (part.image.size() != pictureSize) {
-        part.image = QImage();  // the old one given back first
-        part.image = ImageOrThrow(pictureSize);
-    }
-    part.tiles.Clear(pictureSize);
+    const QRect picture(QPoint(), pictureSize);
+    bits.assign(rowWords_ * static_cast<size_t>(pictureSize.height()), 0);
     for (size_t d = from; d < to; ++d) {
-        part.tiles.Mark(summaries[direct_[d]].reach & pictureRect);
+        FlipPolyline(bits, rowWords_, edges, direct_[d], picture, picture);
     }
-    part.tiles.Mark(cancelled.translated(shift) & pictureRect);
-    const std::vector<QRect> &runs = part.tiles.Runs();
-    for (const QRect &run : runs) {
-        for (int y = run.top(); y <= run.bottom(); ++y) {
-            auto *row = reinterpret_cast<uint32_t *>(part.image.scanLine(y));
-            std::fill(row + run.left(), row + run.right() + 1, 0xFF000000u);
+    // The mask pixels of polylines now cut by the picture's edge are taken back out: drawn whole,
+    // as the mask holds them, where it shows them (a polyline drawn whole inside the picture
+    // moved by shift, then shifted back, has the pixels of the one drawn in the picture).
+    if (cancels) {
+        for (size_t k : cancelled_) {
+            FlipPolyline(bits, rowWords_, edges, k, picture.translated(shift), picture);
         }
-    }
-    {
-        QPainter painter(&part.image);
-        SetUpInvertPainter(painter);
-        for (size_t d = from; d < to; ++d) {
-            DrawPolyline(painter, edges, direct_[d], QPoint(), part.polygon);
-        }
-    }
-    // The mask pixels of polylines now cut by the picture's edge are taken back out: drawn at
-    // their place in the mask into an image of their own that covers them whole.
-    if (!cancelled.isEmpty()) {
-        QImage cancel = ImageOrThrow(cancelled.size());
-        cancel.fill(0xFF000000u);
-        {
-            QPainter painter(&cancel);
-            SetUpInvertPainter(painter);
-            for (size_t k : cancelled_) {
-                DrawPolyline(painter, edges, k, -shift - cancelled.topLeft(), part.polygon);
-            }
-        }
-        XorOnto(part.image, cancel, cancelled.translated(shift) & pictureRect, -shift - cancelled.topLeft());
-    }
-    part.bits.assign(rowWords_ * static_cast<size_t>(pictureSize.height()), 0);
-    for (const QRect &run : runs) {
-        PackFlips(part.image, run, part.bits, rowWords_);
     }
 }
 
@@ -485,17 +373,6 @@ void SelectedEdgeMask::XorBitsOnto(QImage &picture, const std::vector<uint64_t> 
             }
         }
     });
-}
-
-void SelectedEdgeMask::XorOnto(QImage &picture, const QImage &flips, const QRect &area, QPoint offset)
-{
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        auto *row = reinterpret_cast<uint32_t *>(picture.scanLine(y));
-        const auto *from = reinterpret_cast<const uint32_t *>(flips.constScanLine(y + offset.y()));
-        for (int x = area.left(); x <= area.right(); ++x) {
-            row[x] ^= from[x + offset.x()] & 0x00FFFFFFu;
-        }
-    }
 }
 
 }  // namespace canvastools

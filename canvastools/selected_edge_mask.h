@@ -6,13 +6,12 @@
 // does; their flips are kept too while the selection stays where it is (a restyle, a hover). When the
 // selection is the same polylines moved by whole pixels (a move drag, an undone or redone move,
 // a scroll) the kept mask is applied shifted instead of being drawn again, with the polylines
-// that left it taken back out; any other change draws it anew.
+// that left it taken back out; any other change draws it anew. The polylines are traced as the
+// raster engine draws them (cosmetic_polyline.h), which lets many threads draw at once.
 #pragma once
 
 #include <QImage>
-#include <QPainter>
 #include <QPoint>
-#include <QPolygon>
 #include <QRect>
 
 #include <cstdint>
@@ -57,22 +56,6 @@ struct EdgePolylines {
 // The summary of polyline k of edges, from its points.
 PolylineSummary SummaryOf(const EdgePolylines &edges, size_t k);
 
-// The square tiles of a picture that some areas touch, as runs of neighbouring tiles in a row.
-class TouchedTiles {
-public:
-    static constexpr int kTile = 32;  // pixels
-
-    void Clear(const QSize &size);
-    void Mark(const QRect &area);  // within the picture
-    const std::vector<QRect> &Runs();
-
-private:
-    QSize size_;
-    int columns_ = 0;
-    std::vector<uint8_t> marks_;
-    std::vector<QRect> runs_;
-};
-
 class SelectedEdgeMask {
 public:
     // Polylines from which each thread drawing the mask takes a share, and the most threads.
@@ -88,7 +71,7 @@ public:
     int64_t CutPolylinesDrawn() const { return cutDrawn_; }
     // Bytes the kept mask holds.
     size_t MaskBytes() const { return (bits_.size() + cut_.size()) * sizeof(uint64_t); }
-    // Lets go of the images kept for drawing the polylines cut by the picture's edge.
+    // Lets go of the room kept for drawing the polylines cut by the picture's edge.
     void ReleaseRoom();
 
 private:
@@ -96,14 +79,6 @@ private:
     struct Key {
         uint64_t shape = 0;
         QPoint origin;
-    };
-    // The polylines cut by the picture's edge drawn on one thread: into an image of the
-    // picture's size, kept for the next step, clearing and reading only the tiles they reach.
-    struct Correction {
-        QImage image;
-        TouchedTiles tiles;
-        std::vector<uint64_t> bits;  // their flips, as bits_
-        QPolygon polygon;            // scratch
     };
     static Key KeyOf(const std::vector<PolylineSummary> &summaries);
     // The threads count polylines are drawn on.
@@ -113,9 +88,6 @@ private:
     // Draws into the mask the polylines that lie whole inside the picture.
     void Build(const QSize &pictureSize, const EdgePolylines &edges, const std::vector<PolylineSummary> &summaries,
                const Key &key);
-    // Sets the mask's bits where image (black, white where flipped; its pixel p is mask pixel
-    // p + offset) is flipped within area (image pixels).
-    void FlipBits(const QImage &image, const QRect &area, QPoint offset);
     // With the mask shown shifted by shift: the polylines in the mask that the picture's edge now
     // cuts (to be taken back out), and those to draw on the picture itself. Returns the first count.
     int64_t SortOut(const QRect &pictureRect, const std::vector<PolylineSummary> &summaries, QPoint shift);
@@ -123,17 +95,13 @@ private:
     // drawn as the picture's edge cuts them.
     void DrawCorrections(const QSize &pictureSize, const EdgePolylines &edges,
                          const std::vector<PolylineSummary> &summaries, QPoint shift);
-    // Draws into part the sorted out polylines direct_[from, to), and those taken back out of
-    // the mask where cancelled (the rectangle they reach there, empty for none), and gives their
-    // flips in its bits.
-    void DrawCorrection(Correction &part, const QSize &pictureSize, const EdgePolylines &edges,
-                        const std::vector<PolylineSummary> &summaries, size_t from, size_t to, const QRect &cancelled,
-                        QPoint shift) const;
+    // The flips (as bits_) of the sorted out polylines direct_[from, to) into bits, and, where
+    // cancels, those of the polylines taken back out of the mask.
+    void DrawCorrection(std::vector<uint64_t> &bits, const QSize &pictureSize, const EdgePolylines &edges,
+                        size_t from, size_t to, bool cancels, QPoint shift) const;
     // Flips the picture's pixels in area where bits (rows of rowWords_), at picture pixel +
     // offset, are set.
     void XorBitsOnto(QImage &picture, const std::vector<uint64_t> &bits, const QRect &area, QPoint offset) const;
-    // The same for an image, black where nothing is flipped.
-    static void XorOnto(QImage &picture, const QImage &flips, const QRect &area, QPoint offset);
 
     std::vector<uint64_t> bits_;  // row by row, bit x % 64 of word x / 64 for pixel x
     size_t rowWords_ = 0;
@@ -155,7 +123,7 @@ private:
         std::vector<size_t> direct;
     };
     std::vector<Sorted> sorted_;  // by part, while sorting out
-    std::vector<Correction> corrections_;
+    std::vector<std::vector<uint64_t>> corrections_;  // by part, kept for the next step
 };
 
 }  // namespace canvastools

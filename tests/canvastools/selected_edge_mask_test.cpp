@@ -1,6 +1,9 @@
 // The kept mask of a large selection's inverted edges leaves on the picture exactly the pixels
-// that inverting the polylines directly leaves, drawn anew or reused after a whole-pixel shift.
+// that inverting the polylines directly leaves, drawn anew or reused after a whole-pixel shift;
+// the polylines are traced with the pixels QPainter draws.
 #include "canvastools/selected_edge_mask.h"
+
+#include "canvastools/cosmetic_polyline.h"
 
 #include <QPainter>
 #include <QPolygon>
@@ -102,6 +105,91 @@ QImage ThroughMask(SelectedEdgeMask &mask, const EdgePolylines &edges, bool &reu
     QImage image = Picture();
     reused = mask.Invert(image, edges);
     return image;
+}
+
+// Black where nothing is flipped: the polyline traced on the device, each pixel visited flipped.
+QImage Traced(const QPolygon &polyline, const QSize &size, const QRect &device)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    canvastools::TraceCosmeticPolyline(polyline.data(), static_cast<size_t>(polyline.size()), device,
+                                       [&image](int x, int y) {
+                                           auto *row = reinterpret_cast<uint32_t *>(image.scanLine(y));
+                                           row[x] ^= 0x00FFFFFFu;
+                                       });
+    return image;
+}
+
+QImage Painted(const QPolygon &polyline, const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter.setPen(QPen(QBrush(Qt::white), 0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    painter.drawPolyline(polyline);
+    return image;
+}
+
+TEST(CosmeticPolyline, VisitsThePixelsQPainterDrawsWhereverTheDeviceCutsThem)
+{
+    const QSize size(70, 50);
+    const struct {
+        const char *name;
+        int reach;   // how far beyond the device points lie and lines run
+        int tries;
+    } families[] = {
+        {"steps of a pixel or two, turning at every point", 3, 4000},
+        {"short lines, many crossing the edges", 12, 4000},
+        {"long lines", 60, 3000},
+        {"points far beyond the device", 1 << 22, 1000},
+    };
+    for (const auto &family : families) {
+        SCOPED_TRACE(family.name);
+        std::mt19937 random(7);
+        std::uniform_int_distribution<int> x(-family.reach, size.width() + family.reach);
+        std::uniform_int_distribution<int> y(-family.reach, size.height() + family.reach);
+        std::uniform_int_distribution<int> step(-family.reach, family.reach);
+        std::uniform_int_distribution<int> small(-2, 2);
+        std::uniform_int_distribution<int> points(2, 14);
+        int differing = 0;
+        for (int t = 0; t < family.tries; ++t) {
+            QPolygon polyline;
+            QPoint at(x(random), y(random));
+            for (int n = points(random); n > 0; --n) {
+                polyline << at;
+                at += random() % 3 == 0 ? QPoint(small(random), small(random)) : QPoint(step(random), step(random));
+            }
+            if (t % 3 == 0) {
+                polyline << polyline.front();  // closed: the last line joins the first
+            }
+            differing += Traced(polyline, size, QRect(QPoint(), size)) != Painted(polyline, size) ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0);
+    }
+    // Closed with two points, one point repeated, straight back over itself, a stair of
+    // single-pixel steps, a polyline turning inside a pixel; and the rare turns the random ones
+    // above seldom take: back over a line the edge cuts, and along a line's axis a pixel across.
+    const QPolygon cases[] = {
+        QPolygon({QPoint(10, 10), QPoint(10, 10)}),
+        QPolygon({QPoint(5, 5), QPoint(5, 5), QPoint(40, 20), QPoint(40, 20)}),
+        QPolygon({QPoint(5, 30), QPoint(60, 30), QPoint(5, 30)}),
+        QPolygon({QPoint(2, 2), QPoint(3, 2), QPoint(3, 3), QPoint(4, 3), QPoint(4, 4), QPoint(5, 4)}),
+        QPolygon({QPoint(20, 20), QPoint(21, 20), QPoint(20, 21), QPoint(21, 21), QPoint(20, 20)}),
+        QPolygon({QPoint(-4, -7), QPoint(4, 0), QPoint(-4, -7)}),
+        QPolygon({QPoint(11, -9), QPoint(21, 0), QPoint(11, -9)}),
+        QPolygon({QPoint(3, 2), QPoint(-4, 13), QPoint(3, 25), QPoint(5, 23), QPoint(16, 13), QPoint(20, 7),
+                  QPoint(8, 5), QPoint(6, 16)}),
+        QPolygon({QPoint(67, 7), QPoint(66, 6), QPoint(68, -3), QPoint(69, -4), QPoint(73, 8), QPoint(67, 15),
+                  QPoint(67, 17)}),
+    };
+    for (const QPolygon &polyline : cases) {
+        EXPECT_EQ(Traced(polyline, size, QRect(QPoint(), size)), Painted(polyline, size)) << polyline.front().x();
+    }
+    // Whole inside, a polyline traced on a device moved by whole pixels has the same pixels: how
+    // the mask takes back out what it holds of a polyline shown shifted.
+    const QPolygon inside({QPoint(12, 9), QPoint(40, 17), QPoint(33, 41), QPoint(12, 9)});
+    EXPECT_EQ(Traced(inside, size, QRect(QPoint(-7, 5), size)), Painted(inside, size));
 }
 
 TEST(SelectedEdgeMask, LeavesThePixelsOfTheEdgesDrawnDirectly)
