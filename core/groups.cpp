@@ -1,6 +1,7 @@
 #include "core/groups.h"
 
 #include "core/document.h"
+#include "platform/base/parallel_for.h"
 
 #include <algorithm>
 #include <vector>
@@ -11,6 +12,31 @@ namespace {
 bool IsPathIndex(int32_t i)
 {
     return i >= 1 && i <= Doc().DocPathCount();
+}
+
+// Paths each thread looks over when a group's paths are looked for among many.
+constexpr size_t kPathsLookedOverPerPart = 16384;
+
+// The paths of group id whose selection is not selected, in order. A click on a grouped path looks
+// over every path of the drawing for the group's: many are looked over in parts on several
+// threads.
+std::vector<int32_t> GroupPathsToSelect(int32_t id, bool selected)
+{
+    const size_t count = static_cast<size_t>(Doc().DocPathCount()) + 1;
+    std::vector<std::vector<int32_t>> found(platform::PartCount(count, kPathsLookedOverPerPart));
+    platform::RunInParts(count, kPathsLookedOverPerPart, [&](size_t part, size_t begin, size_t end) {
+        for (size_t j = std::max<size_t>(begin, 1); j < end; ++j) {
+            const PathRecord &path = DocPath(static_cast<int32_t>(j));
+            if (path.GroupID == id && path.blGroup && path.blSelected != selected) {
+                found[part].push_back(static_cast<int32_t>(j));
+            }
+        }
+    });
+    std::vector<int32_t> paths;
+    for (const std::vector<int32_t> &part : found) {
+        paths.insert(paths.end(), part.begin(), part.end());
+    }
+    return paths;
 }
 
 // Activates or releases every path of the compound path i belongs to (paths with id 0 belong to
@@ -139,12 +165,8 @@ void SelectPathOrGroup(int32_t i, bool flag)
         ChangeDocPath(i).blSelected = flag;
         return;
     }
-    int32_t id = hit.GroupID;
-    for (int32_t j = 1; j <= Doc().DocPathCount(); ++j) {
-        const PathRecord &path = DocPath(j);
-        if (path.GroupID == id && path.blGroup && path.blSelected != flag) {
-            ChangeDocPath(j).blSelected = flag;
-        }
+    for (const int32_t j : GroupPathsToSelect(hit.GroupID, flag)) {
+        ChangeDocPath(j).blSelected = flag;
     }
 }
 

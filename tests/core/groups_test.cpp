@@ -88,6 +88,25 @@ TEST_F(GroupsTest, ReleasedGroupKeepsItsIdTakenAndCanBeMadeAgain)
     EXPECT_FALSE(Path(3).blSelected || Path(4).blSelected);
 }
 
+TEST_F(GroupsTest, AGroupSpreadOverALargeDrawingSelectsAsOne)
+{
+    // 40,000 paths are looked over in two parts on two threads; the group's paths lie in both,
+    // one at the second's start, a released member of the same id among them.
+    for (int32_t t = 1; t <= 40000; ++t) {
+        AddPath(Tagged(t));
+    }
+    for (int32_t i : {2, 16385, 20000, 39999, 40000}) {
+        Path(i).GroupID = 7;
+        Path(i).blGroup = i != 16385;
+    }
+    SelectPathOrGroup(39999, true);
+    for (int32_t i = 1; i <= 40000; ++i) {
+        ASSERT_EQ(Path(i).blSelected, i == 2 || i == 20000 || i == 39999 || i == 40000) << i;
+    }
+    SelectPathOrGroup(40000, false);
+    EXPECT_EQ(CountSelectedPaths(), 0);
+}
+
 TEST_F(GroupsTest, CompoundsMakeReleaseAndMakeAgain)
 {
     for (int32_t t = 1; t <= 4; ++t) {
