@@ -31,7 +31,7 @@ struct CompoundSource {
     QRgb color = 0;
     const QImage *image = nullptr;  // Format_ARGB32_Premultiplied
     QPoint origin;
-    const GradientPixels *gradient = nullptr;
+    GradientPixels *gradient = nullptr;  // makes its colours as rows ask for them
 
     bool Pixels() const { return image != nullptr || gradient != nullptr; }
 };

@@ -11,45 +11,7 @@ namespace {
 // Positions of stops sharing a ratio are pulled apart by this much.
 constexpr double kStopSeparation = 1e-6;
 
-using Ramp = GradientRamp;
-constexpr int kRampSize = static_cast<int>(std::tuple_size_v<Ramp>);
-
-// The premultiplied colour at each of the ramp's positions (i / 255), blended channel by channel
-// between the stops around it.
-Ramp RampOf(const QGradientStops &stops)
-{
-    // The stops' colours are taken once: a ramp is made for every gradient fill drawn, most of
-    // them small.
-    std::vector<QRgb> colors(static_cast<size_t>(stops.size()));
-    for (qsizetype i = 0; i < stops.size(); ++i) {
-        colors[static_cast<size_t>(i)] = stops[i].second.rgba();
-    }
-    Ramp ramp{};
-    qsizetype next = 0;  // the first stop past the position
-    for (int i = 0; i < kRampSize; ++i) {
-        const double at = i / double(kRampSize - 1);
-        while (next < stops.size() && stops[next].first <= at) {
-            ++next;
-        }
-        QRgb color = 0;
-        if (next == 0) {
-            color = colors.front();
-        } else if (next == stops.size()) {
-            color = colors.back();
-        } else {
-            const QRgb a = colors[static_cast<size_t>(next - 1)];
-            const QRgb b = colors[static_cast<size_t>(next)];
-            // The blend in 1/65536ths, rounded to the nearest level.
-            const int f = static_cast<int>((at - stops[next - 1].first) / (stops[next].first - stops[next - 1].first) *
-                                           65536.0);
-            auto blend = [f](int from, int to) { return from + (((to - from) * f + 32768) >> 16); };
-            color = qRgba(blend(qRed(a), qRed(b)), blend(qGreen(a), qGreen(b)), blend(qBlue(a), qBlue(b)),
-                          blend(qAlpha(a), qAlpha(b)));
-        }
-        ramp[static_cast<size_t>(i)] = qPremultiply(color);
-    }
-    return ramp;
-}
+constexpr int kRampSize = static_cast<int>(std::tuple_size_v<GradientRamp>);
 
 // The ramp entry of position t (0..1); a position that is not a number takes the first.
 size_t RampIndex(double t)
@@ -59,56 +21,103 @@ size_t RampIndex(double t)
 
 }  // namespace
 
-QGradientStops GradientStops(const FillStyle &style, const ColorTransform &cx)
+void SortedStops(const FillStyle &style, const ColorTransform &cx, std::vector<RampStop> &stops)
 {
-    std::vector<GradientStop> stops = style.stops;
-    std::stable_sort(stops.begin(), stops.end(),
-                     [](const GradientStop &a, const GradientStop &b) { return a.ratio < b.ratio; });
-    QGradientStops result;
-    for (const GradientStop &stop : stops) {
-        result.append({std::clamp(stop.ratio / 255.0, 0.0, 1.0), QColor::fromRgba(cx.Apply(stop.color))});
+    stops.clear();
+    for (const GradientStop &stop : style.stops) {
+        stops.push_back({stop.ratio, stop.color});
+    }
+    std::stable_sort(stops.begin(), stops.end(), [](const RampStop &a, const RampStop &b) { return a.at < b.at; });
+    for (RampStop &stop : stops) {
+        stop.at = std::clamp(stop.at / 255.0, 0.0, 1.0);
+        stop.color = QColor::fromRgba(cx.Apply(stop.color)).rgba();
     }
     // Later stops of a tie move forward; ties at the end move back, so the first and last colours
     // still pad the ends.
-    for (qsizetype i = 1; i < result.size(); ++i) {
-        result[i].first = std::max(result[i].first, result[i - 1].first + kStopSeparation);
+    for (size_t i = 1; i < stops.size(); ++i) {
+        stops[i].at = std::max(stops[i].at, stops[i - 1].at + kStopSeparation);
     }
-    for (qsizetype i = result.size() - 1; i >= 0; --i) {
-        const double limit = i + 1 < result.size() ? result[i + 1].first - kStopSeparation : 1.0;
-        if (result[i].first <= limit) {
+    for (size_t i = stops.size(); i-- > 0;) {
+        const double limit = i + 1 < stops.size() ? stops[i + 1].at - kStopSeparation : 1.0;
+        if (stops[i].at <= limit) {
             break;
         }
-        result[i].first = limit;
+        stops[i].at = limit;
+    }
+}
+
+QGradientStops GradientStops(const FillStyle &style, const ColorTransform &cx)
+{
+    std::vector<RampStop> stops;
+    SortedStops(style, cx, stops);
+    QGradientStops result;
+    for (const RampStop &stop : stops) {
+        result.append({stop.at, QColor::fromRgba(stop.color)});
     }
     return result;
 }
 
 GradientPixels::GradientPixels(const FillStyle &style, const ColorTransform &cx, const QTransform &toImage)
 {
-    const QGradientStops stops = GradientStops(style, cx);
-    if (stops.isEmpty()) {
+    Set(style, cx, toImage);
+}
+
+void GradientPixels::Set(const FillStyle &style, const ColorTransform &cx, const QTransform &toImage)
+{
+    paint_ = Paint::Nothing;
+    made_.fill(0);
+    SortedStops(style, cx, stops_);
+    if (stops_.empty()) {
         return;
     }
     bool invertible = false;
     toGradient_ = toImage.inverted(&invertible);
     if (!invertible || std::abs(style.matrix.determinant()) < 1e-9) {
         paint_ = Paint::Flat;
-        flat_ = qPremultiply(stops.last().second.rgba());
+        flat_ = qPremultiply(stops_.back().color);
         return;
     }
-    ramp_ = RampOf(stops);
     paint_ = style.kind == FillKind::Radial ? Paint::Radial : Paint::Linear;
 }
 
-void GradientPixels::Row(int y, int from, int count, QRgb *out) const
+// Blended channel by channel between the stops around its place (position / 255).
+void GradientPixels::MakeRampColor(size_t position)
+{
+    const double at = static_cast<double>(position) / double(kRampSize - 1);
+    const size_t count = stops_.size();
+    size_t next = 0;  // the first stop past the place
+    while (next < count && stops_[next].at <= at) {
+        ++next;
+    }
+    QRgb color = 0;
+    if (next == 0) {
+        color = stops_.front().color;
+    } else if (next == count) {
+        color = stops_.back().color;
+    } else {
+        const RampStop &a = stops_[next - 1];
+        const RampStop &b = stops_[next];
+        // The blend in 1/65536ths, rounded to the nearest level.
+        const int f = static_cast<int>((at - a.at) / (b.at - a.at) * 65536.0);
+        auto blend = [f](int low, int high) { return low + (((high - low) * f + 32768) >> 16); };
+        color = qRgba(blend(qRed(a.color), qRed(b.color)), blend(qGreen(a.color), qGreen(b.color)),
+                      blend(qBlue(a.color), qBlue(b.color)), blend(qAlpha(a.color), qAlpha(b.color)));
+    }
+    ramp_[position] = qPremultiply(color);
+}
+
+void GradientPixels::Row(int y, int from, int count, QRgb *out)
 {
     if (paint_ == Paint::Nothing || paint_ == Paint::Flat) {
         std::fill(out, out + count, flat_);
         return;
     }
-    const QPointF start = toGradient_.map(QPointF(0.5, y + 0.5));  // the row's first pixel centre
-    if (!std::isfinite(start.x()) || !std::isfinite(start.y())) {
-        std::fill(out, out + count, ramp_[0]);
+    // The row's first pixel centre in the gradient's space, worked out as QTransform::map does.
+    const double fy = y + 0.5;
+    const double startX = toGradient_.m11() * 0.5 + toGradient_.m21() * fy + toGradient_.dx();
+    const double startY = toGradient_.m12() * 0.5 + toGradient_.m22() * fy + toGradient_.dy();
+    if (!std::isfinite(startX) || !std::isfinite(startY)) {
+        std::fill(out, out + count, RampColor(0));
         return;
     }
     // Steps of the gradient point per pixel along a row, from the row's first pixel: a pixel's
@@ -118,17 +127,17 @@ void GradientPixels::Row(int y, int from, int count, QRgb *out) const
     if (paint_ == Paint::Radial) {
         for (int i = 0; i < count; ++i) {
             const int x = from + i;
-            const double gx = start.x() + dx * x;
-            const double gy = start.y() + dy * x;
-            out[i] = ramp_[RampIndex(std::sqrt(gx * gx + gy * gy) / kGradientHalfSize)];
+            const double gx = startX + dx * x;
+            const double gy = startY + dy * x;
+            out[i] = RampColor(RampIndex(std::sqrt(gx * gx + gy * gy) / kGradientHalfSize));
         }
         return;
     }
     // Along the gradient's axis only x counts: t grows by the same step at every pixel.
-    const double t0 = (start.x() + kGradientHalfSize) / (2 * kGradientHalfSize);
+    const double t0 = (startX + kGradientHalfSize) / (2 * kGradientHalfSize);
     const double dt = dx / (2 * kGradientHalfSize);
     for (int i = 0; i < count; ++i) {
-        out[i] = ramp_[RampIndex(t0 + dt * (from + i))];
+        out[i] = RampColor(RampIndex(t0 + dt * (from + i)));
     }
 }
 

@@ -664,7 +664,7 @@ private:
             } else if (style.kind != FillKind::Bitmap) {
                 const QTransform toSource =
                     draw.world * QTransform::fromTranslate(-sourceArea.left(), -sourceArea.top());
-                gradients[i] = GradientPixels(style, cx, style.matrix * toSource);
+                gradients[i].Set(style, cx, style.matrix * toSource);
                 sources[i].gradient = &gradients[i];
             } else {
                 images[i] = sourcePixels_.Next();

@@ -144,6 +144,38 @@ TEST(PlayerShapes, ACollapsedGradientShowsItsLastColour)
     EXPECT_EQ(pixels[1], 0u);
 }
 
+// A gradient's colours are made as its rows ask for them: one kept from fill to fill gives, for
+// every run in any order, the pixels a gradient made for that run alone gives.
+TEST(PlayerShapes, AGradientKeptFromFillToFillGivesEachRunItsOwnPixels)
+{
+    platform::swf::FillStyle radial;
+    radial.kind = platform::swf::FillKind::Radial;
+    radial.stops = {{0, 0xFF204080u}, {90, 0x80FF0000u}, {255, 0xFF00FF00u}};
+    radial.matrix = QTransform::fromScale(0.004, 0.003).translate(-9000, 4000);
+    platform::swf::FillStyle linear = radial;
+    linear.kind = platform::swf::FillKind::Linear;
+    linear.stops = {{30, 0xFFFFFFFFu}, {200, 0xFF000000u}};
+    linear.matrix = QTransform(0.002, 0.001, -0.001, 0.002, 40, 30);
+    const struct {
+        const platform::swf::FillStyle *fill;
+        int y, from, count;
+    } runs[] = {{&radial, 40, 60, 30}, {&radial, 3, 0, 100}, {&radial, 40, 10, 30},
+                {&linear, 7, 50, 50},  {&linear, 70, 0, 90}, {&radial, 90, 20, 80}};
+    platform::swf::GradientPixels kept;
+    const platform::swf::FillStyle *last = nullptr;
+    for (const auto &run : runs) {
+        if (run.fill != last) {
+            kept.Set(*run.fill, {}, run.fill->matrix);
+            last = run.fill;
+        }
+        std::vector<QRgb> pixels(static_cast<size_t>(run.count));
+        std::vector<QRgb> alone(pixels.size());
+        kept.Row(run.y, run.from, run.count, pixels.data());
+        platform::swf::GradientPixels(*run.fill, {}, run.fill->matrix).Row(run.y, run.from, run.count, alone.data());
+        EXPECT_EQ(pixels, alone) << run.y << " " << run.from;
+    }
+}
+
 // A line whose points all lie on one point (a click with the pen) is its round caps: a dot as
 // wide as the line, at least one device pixel when thin.
 TEST(PlayerShapes, ALineOnOnePointDrawsItsRoundDot)
