@@ -334,12 +334,17 @@ void Ready(const Readying &what, RenderCounts &counts, ReadyingRoom &room)
 // Groups readied per job.
 constexpr size_t kReadyingPerJob = 128;
 
-// Readies the groups, each by one thread, each job counting its own work.
-void ReadyAll(const std::vector<Readying> &readying, RenderCounts &counts)
+// Readies the groups, each by one thread, each job counting its own work. Once cancel is set the
+// jobs left are skipped: readying every group of a large drawing holds every thread for long, and
+// a cancelled render's are wanted for the edit that cancelled it.
+void ReadyAll(const std::vector<Readying> &readying, RenderCounts &counts, const std::atomic<bool> *cancel)
 {
     const size_t jobs = (readying.size() + kReadyingPerJob - 1) / kReadyingPerJob;
     std::vector<RenderCounts> jobCounts(jobs);
-    platform::ParallelFor(jobs, [&readying, &jobCounts](size_t job) {
+    platform::ParallelFor(jobs, [&readying, &jobCounts, cancel](size_t job) {
+        if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
+            return;
+        }
         const size_t begin = job * kReadyingPerJob;
         ReadyingRoom room;
         for (size_t i = begin; i < std::min(readying.size(), begin + kReadyingPerJob); ++i) {
@@ -1271,7 +1276,10 @@ void RenderDisplayList(const PictureSetup &setup, QImage &target, const QRect &c
     if (scene.keepsCovers && !CoverRoom::Left()) {
         OutlineCache::ReleaseCoversUsedBefore(scene.render - 1);
     }
-    ReadyAll(readying, total);
+    ReadyAll(readying, total, cancel);
+    if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
+        return;  // the target's area is left as it is: a cancelled render is not shown
+    }
     CopyKeptOutlines(scene);
     // Anti-aliased, the groups keep partial covers: those carried in, or each part's own.
     PartialRows carriedRows = carried != nullptr && KeepsPartialCovers(quality) ? carried->Rows() : PartialRows();
