@@ -21,9 +21,9 @@
 
 namespace canvastools {
 
-// Device coordinates a traced polyline's device may reach: within them the fixed-point steps
-// cannot overflow.
-constexpr int kTracedDeviceReach = 1 << 24;
+// How far from the origin a traced polyline's device may reach: lines are cut to it before they
+// are stepped, and within it the fixed-point steps cannot overflow.
+constexpr int kTracedDeviceReach = (1 << 25) - 4;  // a line cut beyond it still holds in 26.6 fixed point
 
 namespace cosmetic_detail {
 
@@ -98,56 +98,28 @@ private:
         if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) {
             return true;
         }
-        if (x1 < xmin_) {
-            if (x2 <= xmin_) {
-                return Gone();
-            }
-            y1 += (y2 - y1) / (x2 - x1) * (xmin_ - x1);
-            x1 = xmin_;
-        } else if (x1 > xmax_) {
-            if (x2 >= xmax_) {
-                return Gone();
-            }
-            y1 += (y2 - y1) / (x2 - x1) * (xmax_ - x1);
-            x1 = xmax_;
-        }
-        if (x2 < xmin_) {
-            last_.x = kNoPixel;
-            y2 += (y2 - y1) / (x2 - x1) * (xmin_ - x2);
-            x2 = xmin_;
-        } else if (x2 > xmax_) {
-            last_.x = kNoPixel;
-            y2 += (y2 - y1) / (x2 - x1) * (xmax_ - x2);
-            x2 = xmax_;
-        }
-        if (y1 < ymin_) {
-            if (y2 <= ymin_) {
-                return Gone();
-            }
-            x1 += (x2 - x1) / (y2 - y1) * (ymin_ - y1);
-            y1 = ymin_;
-        } else if (y1 > ymax_) {
-            if (y2 >= ymax_) {
-                return Gone();
-            }
-            x1 += (x2 - x1) / (y2 - y1) * (ymax_ - y1);
-            y1 = ymax_;
-        }
-        if (y2 < ymin_) {
-            last_.x = kNoPixel;
-            x2 += (x2 - x1) / (y2 - y1) * (ymin_ - y2);
-            y2 = ymin_;
-        } else if (y2 > ymax_) {
-            last_.x = kNoPixel;
-            x2 += (x2 - x1) / (y2 - y1) * (ymax_ - y2);
-            y2 = ymax_;
-        }
-        return false;
+        return !CutAlong(x1, y1, x2, y2, xmin_, xmax_) || !CutAlong(y1, x1, y2, x2, ymin_, ymax_);
     }
 
-    bool Gone()
+    // Cuts the line where its a coordinates (b the other) leave low..high; false when nothing of
+    // it is left. An end cut off leaves no last pixel for the next line to join.
+    bool CutAlong(double &a1, double &b1, double &a2, double &b2, double low, double high)
     {
-        last_.x = kNoPixel;
+        if (a1 < low || a1 > high) {
+            const double edge = a1 < low ? low : high;
+            if (a1 < low ? a2 <= low : a2 >= high) {
+                last_.x = kNoPixel;
+                return false;
+            }
+            b1 += (b2 - b1) / (a2 - a1) * (edge - a1);
+            a1 = edge;
+        }
+        if (a2 < low || a2 > high) {
+            const double edge = a2 < low ? low : high;
+            last_.x = kNoPixel;
+            b2 += (b2 - b1) / (a2 - a1) * (edge - a2);
+            a2 = edge;
+        }
         return true;
     }
 
@@ -347,11 +319,16 @@ private:
 
 }  // namespace cosmetic_detail
 
-// Visits (visit(x, y)) the pixels of device (its coordinates within kTracedDeviceReach) that
-// drawing the polyline through count points sets, in the order drawn.
+// Visits (visit(x, y)) the pixels of device that drawing the polyline through count points
+// sets, in the order drawn; points may lie anywhere, the device within kTracedDeviceReach of the
+// origin (beyond it nothing is visited).
 template <typename Visit>
 void TraceCosmeticPolyline(const QPoint *points, size_t count, const QRect &device, Visit visit)
 {
+    if (device.isEmpty() || device.left() < -kTracedDeviceReach || device.right() > kTracedDeviceReach ||
+        device.top() < -kTracedDeviceReach || device.bottom() > kTracedDeviceReach) {
+        return;
+    }
     cosmetic_detail::Tracer<Visit> tracer(device, visit);
     tracer.Polyline(points, count);
 }

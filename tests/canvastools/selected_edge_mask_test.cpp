@@ -190,6 +190,18 @@ TEST(CosmeticPolyline, VisitsThePixelsQPainterDrawsWhereverTheDeviceCutsThem)
     // the mask takes back out what it holds of a polyline shown shifted.
     const QPolygon inside({QPoint(12, 9), QPoint(40, 17), QPoint(33, 41), QPoint(12, 9)});
     EXPECT_EQ(Traced(inside, size, QRect(QPoint(-7, 5), size)), Painted(inside, size));
+    // A device at the far edge of the reach, lines from points farther still: only its pixels
+    // are visited; beyond the reach, none.
+    const int edge = canvastools::kTracedDeviceReach;
+    const QRect far(edge - 69, -edge, 70, 50);
+    const QPoint across[] = {QPoint(INT32_MIN, -edge + 10), QPoint(INT32_MAX, -edge + 40), QPoint(edge - 30, INT32_MAX)};
+    int visited = 0;
+    canvastools::TraceCosmeticPolyline(across, 3, far, [&](int x, int y) {
+        EXPECT_TRUE(far.contains(x, y)) << x << "," << y;
+        ++visited;
+    });
+    EXPECT_GT(visited, 60);
+    canvastools::TraceCosmeticPolyline(across, 3, far.translated(1, 0), [&](int, int) { ADD_FAILURE(); });
 }
 
 TEST(SelectedEdgeMask, LeavesThePixelsOfTheEdgesDrawnDirectly)
