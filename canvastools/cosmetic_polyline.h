@@ -80,8 +80,8 @@ public:
             const QPoint &before = count > 2 ? points[count - 2] : points[count - 1];
             LastOfClosing(before.x(), before.y(), px, py);
         }
-        // Each line starts where the one before ended. (The engine starts it where a line too
-        // short to draw a pixel started; between whole pixels only a line of no length is.)
+        // Each line starts where the one before ended. (The engine keeps the start of a line
+        // that drew nothing though long enough to; between whole pixels none is.)
         for (size_t i = 1; i < count; ++i) {
             const double qx = points[i].x();
             const double qy = points[i].y();
@@ -321,12 +321,13 @@ private:
 
 // Visits (visit(x, y)) the pixels of device that drawing the polyline through count points
 // sets, in the order drawn; points may lie anywhere, the device within kTracedDeviceReach of the
-// origin (beyond it nothing is visited).
+// origin and less than that wide and high (else nothing is visited).
 template <typename Visit>
 void TraceCosmeticPolyline(const QPoint *points, size_t count, const QRect &device, Visit visit)
 {
     if (device.isEmpty() || device.left() < -kTracedDeviceReach || device.right() > kTracedDeviceReach ||
-        device.top() < -kTracedDeviceReach || device.bottom() > kTracedDeviceReach) {
+        device.top() < -kTracedDeviceReach || device.bottom() > kTracedDeviceReach ||
+        device.width() >= kTracedDeviceReach || device.height() >= kTracedDeviceReach) {
         return;
     }
     cosmetic_detail::Tracer<Visit> tracer(device, visit);

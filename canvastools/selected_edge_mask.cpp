@@ -332,9 +332,9 @@ void SelectedEdgeMask::DrawCorrection(std::vector<uint64_t> &bits, const QSize &
     for (size_t d = from; d < to; ++d) {
         FlipPolyline(bits, rowWords_, edges, direct_[d], picture, picture);
     }
-    // The mask pixels of polylines now cut by the picture's edge are taken back out: drawn whole,
-    // as the mask holds them, where it shows them (a polyline drawn whole inside the picture
-    // moved by shift, then shifted back, has the pixels of the one drawn in the picture).
+    // The mask pixels of polylines now cut by the picture's edge are taken back out, where the
+    // mask shows them: traced on the picture moved by shift, a polyline whose mask copy lay whole
+    // inside the picture is not cut, and has the mask's pixels moved by shift.
     if (cancels) {
         for (size_t k : cancelled_) {
             FlipPolyline(bits, rowWords_, edges, k, picture.translated(shift), picture);

@@ -17,7 +17,7 @@ bool IsPathIndex(int32_t i)
 // Paths each thread looks over when a group's paths are looked for among many.
 constexpr size_t kPathsLookedOverPerPart = 16384;
 
-// The paths of group id whose selection is not selected, in order. A click on a grouped path looks
+// The paths of group id whose blSelected differs from selected, in order. A click on a grouped path looks
 // over every path of the drawing for the group's: many are looked over in parts on several
 // threads.
 std::vector<int32_t> GroupPathsToSelect(int32_t id, bool selected)

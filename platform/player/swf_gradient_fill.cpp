@@ -65,6 +65,7 @@ GradientPixels::GradientPixels(const FillStyle &style, const ColorTransform &cx,
 void GradientPixels::Set(const FillStyle &style, const ColorTransform &cx, const QTransform &toImage)
 {
     paint_ = Paint::Nothing;
+    flat_ = 0;
     made_.fill(0);
     SortedStops(style, cx, stops_);
     if (stops_.empty()) {
@@ -112,7 +113,8 @@ void GradientPixels::Row(int y, int from, int count, QRgb *out)
         std::fill(out, out + count, flat_);
         return;
     }
-    // The row's first pixel centre in the gradient's space, worked out as QTransform::map does.
+    // The row's first pixel centre in the gradient's space, worked out as QTransform::map does
+    // for an affine transform (which toGradient_ is), term by term in its order: the same bits.
     const double fy = y + 0.5;
     const double startX = toGradient_.m11() * 0.5 + toGradient_.m21() * fy + toGradient_.dx();
     const double startY = toGradient_.m12() * 0.5 + toGradient_.m22() * fy + toGradient_.dy();

@@ -69,7 +69,7 @@ private:
     QRgb flat_ = 0;
     QTransform toGradient_;
     std::vector<RampStop> stops_;
-    GradientRamp ramp_;
+    GradientRamp ramp_{};
     std::array<uint64_t, 4> made_{};  // a bit for each of the ramp's colours made
 };
 

@@ -336,7 +336,7 @@ constexpr size_t kReadyingPerJob = 128;
 
 // Readies the groups, each by one thread, each job counting its own work. Once cancel is set the
 // jobs left are skipped: readying every group of a large drawing holds every thread for long, and
-// a cancelled render's are wanted for the edit that cancelled it.
+// a cancelled render's threads are wanted for the edit that cancelled it.
 void ReadyAll(const std::vector<Readying> &readying, RenderCounts &counts, const std::atomic<bool> *cancel)
 {
     const size_t jobs = (readying.size() + kReadyingPerJob - 1) / kReadyingPerJob;

@@ -59,8 +59,9 @@ struct Ground {
 // render. Only the paint items in range are drawn (clip layers always apply), so that drawing the
 // items of consecutive ranges one after another gives the pixels of drawing them all at once. The
 // work done is added to the setup's counts when given. Drawing stops early, leaving the target
-// part drawn, once the setup's cancel (when given) turns true: it is looked at between objects and
-// between bands. Groups shared with other movies and players are only read while drawing, so
+// part drawn (or, when it turned before anything was drawn, without its ground), once the setup's
+// cancel (when given) turns true: it is looked at while the lines are readied, between objects
+// and between bands. Groups shared with other movies and players are only read while drawing, so
 // renders may run on several threads at once.
 // Anti-aliased, fills that share a pixel along an edge cover it together (swf_partial_cover.h).
 // Where the items are drawn in ranges one after another, what the items drawn before left partly

@@ -234,7 +234,7 @@ TEST(SelectedEdgeMask, AWholePixelShiftReusesTheMaskWithTheSamePixels)
         {{0, -400}, false},  // every polyline left the mask: drawn anew
     };
     // Seed 25's polylines are hashed and sorted out in parts on several threads, and those cut
-    // by the edge drawn in parts, into images kept from the step before.
+    // by the edge drawn in parts, into bits kept from the step before.
     for (unsigned seed = 20; seed <= 25; ++seed) {
         const EdgePolylines edges = RandomEdges(seed, seed == 25 ? 9000 : 80);
         for (const auto &c : cases) {

@@ -156,11 +156,15 @@ TEST(PlayerShapes, AGradientKeptFromFillToFillGivesEachRunItsOwnPixels)
     linear.kind = platform::swf::FillKind::Linear;
     linear.stops = {{30, 0xFFFFFFFFu}, {200, 0xFF000000u}};
     linear.matrix = QTransform(0.002, 0.001, -0.001, 0.002, 40, 30);
+    platform::swf::FillStyle collapsed = radial;
+    collapsed.matrix = QTransform::fromScale(0.004, 0);
+    platform::swf::FillStyle stopless = linear;
+    stopless.stops.clear();
     const struct {
         const platform::swf::FillStyle *fill;
         int y, from, count;
-    } runs[] = {{&radial, 40, 60, 30}, {&radial, 3, 0, 100}, {&radial, 40, 10, 30},
-                {&linear, 7, 50, 50},  {&linear, 70, 0, 90}, {&radial, 90, 20, 80}};
+    } runs[] = {{&radial, 40, 60, 30},   {&radial, 3, 0, 100}, {&radial, 40, 10, 30}, {&linear, 7, 50, 50},
+                {&linear, 70, 0, 90},    {&radial, 90, 20, 80}, {&collapsed, 5, 0, 10}, {&stopless, 5, 0, 10}};
     platform::swf::GradientPixels kept;
     const platform::swf::FillStyle *last = nullptr;
     for (const auto &run : runs) {
@@ -173,6 +177,23 @@ TEST(PlayerShapes, AGradientKeptFromFillToFillGivesEachRunItsOwnPixels)
         kept.Row(run.y, run.from, run.count, pixels.data());
         platform::swf::GradientPixels(*run.fill, {}, run.fill->matrix).Row(run.y, run.from, run.count, alone.data());
         EXPECT_EQ(pixels, alone) << run.y << " " << run.from;
+    }
+    // The colour of each pixel is the one at its centre: black to white along a sheared
+    // gradient, the grey level the ramp's place of the centre, within a level.
+    platform::swf::FillStyle grey;
+    grey.kind = platform::swf::FillKind::Linear;
+    grey.stops = {{0, 0xFF000000u}, {255, 0xFFFFFFFFu}};
+    grey.matrix = QTransform(0.004, 0.001, 0.002, 0.004, 50, 40);
+    const QTransform toGradient = grey.matrix.inverted();
+    for (const int y : {0, 37, 90}) {
+        QRgb pixels[120];
+        kept.Set(grey, {}, grey.matrix);
+        kept.Row(y, 0, 120, pixels);
+        for (int x = 0; x < 120; ++x) {
+            const double t = (toGradient.map(QPointF(x + 0.5, y + 0.5)).x() + 16384) / 32768;
+            const int level = t > 0 ? static_cast<int>(std::min(t, 1.0) * 255 + 0.5) : 0;
+            EXPECT_NEAR(qRed(pixels[x]), level, 1) << x << "," << y;
+        }
     }
 }
 
