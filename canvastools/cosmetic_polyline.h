@@ -6,8 +6,8 @@
 // polyline here visits exactly the pixels drawing it with QPainter::drawPolyline sets, in the
 // order drawn; a pixel drawn twice (a polyline crossing itself) is visited twice, as an
 // inverting pen flips it twice. The overlay of a large selection traces its edges on several
-// threads at once, which QPainter does poorly: each batch of pixels it draws takes a lock the
-// whole process shares.
+// threads at once, which QPainter does poorly: each batch of pixels it blends with an inverting
+// pen takes a lock the whole process shares.
 #pragma once
 
 #include <QPoint>
