@@ -487,11 +487,21 @@ void EncodeUnitsInto(BitBuffer &shape, const core::PathArray &paths, const Shape
 namespace {
 
 // The rectangle of the shape of units: of all their keys' bounds.
+// Units whose bounds each thread joins when a shape has many.
+constexpr size_t kBoundsJoinedPerPart = 16384;
+
 void SetUnitsBounds(ShapeUnits &units)
 {
+    const std::vector<UnitKey> &keys = units.Keys;
+    std::vector<core::Rect32> parts(platform::PartCount(keys.size(), kBoundsJoinedPerPart), kNothingDrawn);
+    platform::RunInParts(keys.size(), kBoundsJoinedPerPart, [&](size_t part, size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            Widen(parts[part], keys[i].Bounds);
+        }
+    });
     core::Rect32 box = kNothingDrawn;
-    for (const UnitKey &key : units.Keys) {
-        Widen(box, key.Bounds);
+    for (const core::Rect32 &part : parts) {
+        Widen(box, part);
     }
     units.Bounds = ShapeRect(box);
 }

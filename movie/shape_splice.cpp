@@ -1,6 +1,7 @@
 #include "movie/shape_splice.h"
 
 #include "movie/byte_edits.h"
+#include "platform/base/parallel_for.h"
 #include "platform/swf/shape_records.h"
 
 #include <algorithm>
@@ -26,6 +27,9 @@ struct Region {
     size_t NewEnd;
 };
 
+// Units whose keys each thread compares when a shape has many.
+constexpr size_t kKeysComparedPerPart = 16384;
+
 // The runs of units that changed: unit by unit where the count stayed, else the one run between
 // the units both lists start and end with.
 std::vector<Region> ChangedRegions(const std::vector<UnitKey> &before, const std::vector<UnitKey> &after)
@@ -34,17 +38,31 @@ std::vector<Region> ChangedRegions(const std::vector<UnitKey> &before, const std
     const size_t n = before.size();
     const size_t m = after.size();
     if (n == m) {
-        for (size_t i = 0; i < n;) {
-            if (before[i] == after[i]) {
-                ++i;
-                continue;
+        // A large shape's keys are compared in parts on several threads; a run that reaches the
+        // end of a part goes on in the next.
+        std::vector<std::vector<Region>> parts(platform::PartCount(n, kKeysComparedPerPart));
+        platform::RunInParts(n, kKeysComparedPerPart, [&](size_t part, size_t begin, size_t end) {
+            for (size_t i = begin; i < end;) {
+                if (before[i] == after[i]) {
+                    ++i;
+                    continue;
+                }
+                size_t j = i;
+                while (j < end && !(before[j] == after[j])) {
+                    ++j;
+                }
+                parts[part].push_back({i, j, i, j});
+                i = j;
             }
-            size_t j = i;
-            while (j < n && !(before[j] == after[j])) {
-                ++j;
+        });
+        for (const std::vector<Region> &part : parts) {
+            for (const Region &region : part) {
+                if (!regions.empty() && regions.back().OldEnd == region.OldBegin) {
+                    regions.back().OldEnd = regions.back().NewEnd = region.OldEnd;
+                } else {
+                    regions.push_back(region);
+                }
             }
-            regions.push_back({i, j, i, j});
-            i = j;
         }
         return regions;
     }

@@ -375,6 +375,31 @@ TEST_P(CanvasMovieSpliceThreads, RandomSmallEditsKeepTheMovieExact)
     EXPECT_GT(movie::Canvas().MoviesSpliced, 250);
 }
 
+// A large shape's changed units are found in parts on several threads: a run of them across two
+// parts is one run, as are changes far apart in two.
+TEST_F(CanvasMovieSpliceTest, ALargeShapesChangesAreFoundWhereverThePartsMeet)
+{
+    core::Doc().DocPaths = MixedDrawing(40000);
+    movie::MakeCanvasMovie();
+    const int64_t spliced = movie::Canvas().MoviesSpliced;
+    const struct {
+        const char *name;
+        int first, last;  // paths changed, each moved a little
+    } edits[] = {{"one path in each part", 3, 3}, {"across the parts' meeting", 19960, 20040}, {"the last path", 40000, 40000}};
+    for (const auto &edit : edits) {
+        SCOPED_TRACE(edit.name);
+        for (int i = edit.first; i <= edit.last; ++i) {
+            ShiftPath(core::Doc().DocPaths[static_cast<size_t>(i)], 40, 20);
+        }
+        if (edit.first == 3) {
+            ShiftPath(core::Doc().DocPaths[30003], -40, 0);
+        }
+        const auto [made, cold] = MadeAndCold();
+        ASSERT_EQ(made, cold);
+    }
+    EXPECT_EQ(movie::Canvas().MoviesSpliced, spliced + 3);
+}
+
 // Anything around the drawing changed makes the whole movie again.
 TEST_F(CanvasMovieSpliceTest, AChangeAroundTheDrawingWritesTheWholeMovie)
 {
