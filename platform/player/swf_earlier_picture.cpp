@@ -3,13 +3,14 @@
 #include "platform/base/parallel_for.h"
 #include "platform/base/seeded_hash.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 namespace platform::swf {
 namespace {
 
-// Bytes of a movie each thread hashes when it is large.
+// The words of a movie hashed as one part (a megabyte).
 constexpr size_t kDigestWordsPerPart = (size_t{1} << 20) / sizeof(uint64_t);
 
 // The secrets every digest step mixes in, drawn once per process: the digests of the movies a
@@ -38,9 +39,13 @@ uint64_t Step(uint64_t state, uint64_t word)
 
 uint64_t MovieDigest(std::string_view bytes)
 {
+    // A large movie is hashed in parts on several threads, which take the parts in turn: one
+    // started late takes fewer.
     const size_t words = bytes.size() / sizeof(uint64_t);
-    std::vector<uint64_t> parts(platform::PartCount(words, kDigestWordsPerPart));
-    platform::RunInParts(words, kDigestWordsPerPart, [&](size_t part, size_t begin, size_t end) {
+    std::vector<uint64_t> parts((words + kDigestWordsPerPart - 1) / kDigestWordsPerPart);
+    platform::ParallelFor(parts.size(), [&](size_t part) {
+        const size_t begin = part * kDigestWordsPerPart;
+        const size_t end = std::min(words, begin + kDigestWordsPerPart);
         uint64_t state = Step(0x9E3779B97F4A7C15ull, part);
         for (size_t w = begin; w < end; ++w) {
             uint64_t word;

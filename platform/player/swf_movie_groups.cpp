@@ -144,13 +144,15 @@ constexpr size_t kBlocksPerPart = 256;
 
 namespace {
 
-// How many of blocks [0, blocks) lead alike (same(k) tells block k is), looked at in parts: a
+// How many of blocks [0, blocks) lead alike (same(k) tells block k is), looked at in parts of
+// kBlocksPerPart that the threads take in turn (so that a thread started late takes fewer): a
 // part stops once an earlier one found a block that differs.
 size_t LeadingSameBlocks(size_t blocks, const std::function<bool(size_t)> &same)
 {
     std::atomic<size_t> first{blocks};
-    platform::RunInParts(blocks, kBlocksPerPart, [&](size_t, size_t begin, size_t end) {
-        for (size_t k = begin; k < end && k < first.load(std::memory_order_relaxed); ++k) {
+    platform::ParallelFor((blocks + kBlocksPerPart - 1) / kBlocksPerPart, [&](size_t part) {
+        const size_t end = std::min(blocks, (part + 1) * kBlocksPerPart);
+        for (size_t k = part * kBlocksPerPart; k < end && k < first.load(std::memory_order_relaxed); ++k) {
             if (!same(k)) {
                 size_t seen = first.load();
                 while (k < seen && !first.compare_exchange_weak(seen, k)) {

@@ -194,7 +194,8 @@ TEST(CosmeticPolyline, VisitsThePixelsQPainterDrawsWhereverTheDeviceCutsThem)
     // are visited; beyond the reach, none.
     const int edge = canvastools::kTracedDeviceReach;
     const QRect far(edge - 69, -edge, 70, 50);
-    const QPoint across[] = {QPoint(INT32_MIN, -edge + 10), QPoint(INT32_MAX, -edge + 40), QPoint(edge - 30, INT32_MAX)};
+    const QPoint across[] = {QPoint(INT32_MIN, -edge + 10), QPoint(INT32_MAX, -edge + 40),
+                             QPoint(edge - 30, INT32_MAX)};
     int visited = 0;
     canvastools::TraceCosmeticPolyline(across, 3, far, [&](int x, int y) {
         EXPECT_TRUE(far.contains(x, y)) << x << "," << y;

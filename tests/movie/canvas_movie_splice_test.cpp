@@ -385,7 +385,9 @@ TEST_F(CanvasMovieSpliceTest, ALargeShapesChangesAreFoundWhereverThePartsMeet)
     const struct {
         const char *name;
         int first, last;  // paths changed, each moved a little
-    } edits[] = {{"one path in each part", 3, 3}, {"across the parts' meeting", 19960, 20040}, {"the last path", 40000, 40000}};
+    } edits[] = {{"one path in each part", 3, 3},
+                 {"across the parts' meeting", 19960, 20040},
+                 {"the last path", 40000, 40000}};
     for (const auto &edit : edits) {
         SCOPED_TRACE(edit.name);
         for (int i = edit.first; i <= edit.last; ++i) {

@@ -319,7 +319,9 @@ TEST(WorkerPictures, AMovieDigestTellsApartBytesThatDifferAnywhere)
     }
     const uint64_t digest = platform::swf::MovieDigest(bytes);
     EXPECT_EQ(platform::swf::MovieDigest(std::string(bytes)), digest);
-    for (const size_t at : {size_t{0}, size_t{1024 * 1024 + 3}, bytes.size() - 9, bytes.size() - 1}) {
+    // Bytes in the first and last word of a part, and at the end.
+    for (const size_t at :
+         {size_t{0}, size_t{1024 * 1024 - 1}, size_t{1024 * 1024 + 3}, bytes.size() - 9, bytes.size() - 1}) {
         std::string changed = bytes;
         changed[at] = static_cast<char>(changed[at] ^ 1);
         EXPECT_NE(platform::swf::MovieDigest(changed), digest) << at;
