@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 namespace canvastools {
 
@@ -92,6 +93,19 @@ public:
     }
 
 private:
+    struct FixedLine {
+        int x1, y1, x2, y2;  // 26.6 fixed point
+    };
+
+    // The line cut a pixel beyond the device, in fixed point; nothing when nothing of it is left.
+    std::optional<FixedLine> Fixed(double x1, double y1, double x2, double y2)
+    {
+        if (Cut(x1, y1, x2, y2)) {
+            return std::nullopt;
+        }
+        return FixedLine{ToF26Dot6(x1), ToF26Dot6(y1), ToF26Dot6(x2), ToF26Dot6(y2)};
+    }
+
     // Cuts the line a pixel beyond the device; true when nothing of it is left.
     bool Cut(double &x1, double &y1, double &x2, double &y2)
     {
@@ -135,73 +149,55 @@ private:
     void LastOfClosing(double rx1, double ry1, double rx2, double ry2)
     {
         last_ = Pixel();
-        if (Cut(rx1, ry1, rx2, ry2)) {
+        const std::optional<FixedLine> line = Fixed(rx1, ry1, rx2, ry2);
+        if (!line) {
             return;
         }
-        int x1 = ToF26Dot6(rx1);
-        int y1 = ToF26Dot6(ry1);
-        int x2 = ToF26Dot6(rx2);
-        int y2 = ToF26Dot6(ry2);
+        const auto [x1, y1, x2, y2] = *line;
         if (std::abs(x2 - x1) < std::abs(y2 - y1)) {
-            const bool swapped = y1 > y2;
-            if (swapped) {
-                std::swap(y1, y2);
-                std::swap(x1, x2);
-            }
-            const int64_t step = Dot16Ratio(x2 - x1, y2 - y1);
-            int64_t x = int64_t(x1) * (1 << 10);
-            const int y = (y1 + 32) >> 6;
-            const int ys = (y2 + 32) >> 6;
-            const int round = step > 0 ? 32 : 0;
-            if (y != ys) {
-                x += ((y * (1 << 6)) + round - y1) * step >> 6;
-                if (swapped) {
-                    last_ = {static_cast<int>(x >> 16), y};
-                    lastDirection_ = kUp;
-                } else {
-                    last_ = {static_cast<int>((x + (ys - y - 1) * step) >> 16), ys - 1};
-                    lastDirection_ = kDown;
-                }
-                lastAxisAligned_ = std::abs(step) < (1 << 14);
-            }
-            return;
+            LastAlong(y1, x1, y2, x2, kDown, kUp, kVertical);
+        } else if (x1 != x2) {
+            LastAlong(x1, y1, x2, y2, kRight, kLeft, kHorizontal);
         }
-        if (x1 == x2) {
-            return;
-        }
-        const bool swapped = x1 > x2;
+    }
+
+    // The last pixel and direction of a line along its major axis (a), as Step takes them.
+    void LastAlong(int a1, int b1, int a2, int b2, Direction forward, Direction backward, Direction axis)
+    {
+        const bool swapped = a1 > a2;
         if (swapped) {
-            std::swap(x1, x2);
-            std::swap(y1, y2);
+            std::swap(a1, a2);
+            std::swap(b1, b2);
         }
-        const int64_t step = Dot16Ratio(y2 - y1, x2 - x1);
-        int64_t y = int64_t(y1) * (1 << 10);
-        const int x = (x1 + 32) >> 6;
-        const int xs = (x2 + 32) >> 6;
+        const int64_t step = Dot16Ratio(b2 - b1, a2 - a1);
+        int64_t b = int64_t(b1) * (1 << 10);
+        const int a = (a1 + 32) >> 6;
+        const int as = (a2 + 32) >> 6;
         const int round = step > 0 ? 32 : 0;
-        if (x != xs) {
-            y += ((x * (1 << 6)) + round - x1) * step >> 6;
-            if (swapped) {
-                last_ = {x, static_cast<int>(y >> 16)};
-                lastDirection_ = kLeft;
-            } else {
-                last_ = {xs - 1, static_cast<int>((y + (xs - x - 1) * step) >> 16)};
-                lastDirection_ = kRight;
-            }
-            lastAxisAligned_ = std::abs(step) < (1 << 14);
+        if (a == as) {
+            return;
         }
+        b += ((a * (1 << 6)) + round - a1) * step >> 6;
+        last_ = swapped ? PixelOn(axis, a, static_cast<int>(b >> 16))
+                        : PixelOn(axis, as - 1, static_cast<int>((b + (as - a - 1) * step) >> 16));
+        lastDirection_ = swapped ? backward : forward;
+        lastAxisAligned_ = std::abs(step) < (1 << 14);
+    }
+
+    // The pixel at (major, minor) of a line stepped along axis.
+    static Pixel PixelOn(Direction axis, int major, int minor)
+    {
+        return axis == kVertical ? Pixel{minor, major} : Pixel{major, minor};
     }
 
     // Steps one line.
     void Line(double rx1, double ry1, double rx2, double ry2)
     {
-        if (Cut(rx1, ry1, rx2, ry2)) {
+        const std::optional<FixedLine> line = Fixed(rx1, ry1, rx2, ry2);
+        if (!line) {
             return;
         }
-        const int x1 = ToF26Dot6(rx1);
-        const int y1 = ToF26Dot6(ry1);
-        const int x2 = ToF26Dot6(rx2);
-        const int y2 = ToF26Dot6(ry2);
+        const auto [x1, y1, x2, y2] = *line;
         Pixel last = last_;
         if (std::abs(x2 - x1) < std::abs(y2 - y1)) {
             // Stepped row by row: the major axis is y.
@@ -226,9 +222,7 @@ private:
     void Step(int a1, int b1, int a2, int b2, Direction forward, Direction backward, Direction axis,
               Pixel &last, const Put &put)
     {
-        // Pixels as (major, minor), as the line steps them.
         auto major = [axis](const Pixel &p) { return axis == kVertical ? p.y : p.x; };
-        auto pixel = [axis](int a, int b) { return axis == kVertical ? Pixel{b, a} : Pixel{a, b}; };
         Direction direction = forward;
         const bool swapped = a1 > a2;
         if (swapped) {
@@ -261,8 +255,8 @@ private:
             return;
         }
         b += ((a * (1 << 6)) + round - a1) * step >> 6;
-        Pixel first = pixel(a, static_cast<int>(b >> 16));
-        last = pixel(as - 1, static_cast<int>((b + (as - a - 1) * step) >> 16));
+        Pixel first = PixelOn(axis, a, static_cast<int>(b >> 16));
+        last = PixelOn(axis, as - 1, static_cast<int>((b + (as - a - 1) * step) >> 16));
         if (swapped) {
             std::swap(first, last);
         }

@@ -34,6 +34,15 @@ size_t SlotRoom(size_t groups)
     return groups + groups / kGrowthPart + kGrowthSlots;
 }
 
+// Makes kept a copy of bytes in fresh storage of its body room (not a doubling).
+void CopyWithRoom(std::string &kept, std::string_view bytes)
+{
+    std::string copy;
+    copy.reserve(BodyRoom(bytes.size()));
+    copy.assign(bytes);
+    kept.swap(copy);
+}
+
 // Makes kept a copy of loaded, writing only the bytes between their common head and tail where
 // kept's storage holds it: a movie that changed in one place costs what it changed (and the move
 // of its tail, when its length changed), not the pages of a new copy.
@@ -41,10 +50,7 @@ void TakeBody(std::string &kept, std::string_view loaded)
 {
     const size_t capacity = kept.capacity();
     if (loaded.size() > capacity || capacity - loaded.size() > loaded.size() / kSpareBodyPart + kSpareBodyBytes) {
-        std::string copy;
-        copy.reserve(BodyRoom(loaded.size()));  // from empty storage: that much, not a doubling
-        copy.assign(loaded);
-        kept.swap(copy);
+        CopyWithRoom(kept, loaded);
         return;
     }
     const size_t head = CommonPrefix(kept, loaded);
@@ -253,10 +259,7 @@ void MovieGroups::Trim()
     }
     order.shrink_to_fit();
     if (body.capacity() > BodyRoom(body.size())) {
-        std::string fitted;
-        fitted.reserve(BodyRoom(body.size()));
-        fitted.assign(body);
-        body.swap(fitted);
+        CopyWithRoom(body, body);
     }
     std::string().swap(loadingBody);
 }

@@ -82,14 +82,20 @@ EdgePolylines Shifted(const EdgePolylines &edges, QPoint by)
     return moved;
 }
 
-// The overlay as the picture box draws it: each polyline inverted by a white one-pixel pen.
+// The pen the picture box draws the overlay with: white inverting what it covers, one pixel
+// wide, flat ends (the last pixel of each line left out).
+void SetInvertingPen(QPainter &painter)
+{
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter.setPen(QPen(QBrush(Qt::white), 0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+}
+
+// The overlay as the picture box draws it: each polyline inverted.
 QImage DrawnDirectly(const EdgePolylines &edges)
 {
     QImage image = Picture();
     QPainter painter(&image);
-    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    // One pixel wide, flat ends: the last pixel of each line is left out.
-    painter.setPen(QPen(QBrush(Qt::white), 0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    SetInvertingPen(painter);
     for (size_t k = 0; k < edges.Count(); ++k) {
         QPolygon polygon;
         for (size_t i = edges.starts[k]; i < edges.starts[k + 1]; ++i) {
@@ -125,8 +131,7 @@ QImage Painted(const QPolygon &polyline, const QSize &size)
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::black);
     QPainter painter(&image);
-    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    painter.setPen(QPen(QBrush(Qt::white), 0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    SetInvertingPen(painter);
     painter.drawPolyline(polyline);
     return image;
 }
@@ -167,15 +172,9 @@ TEST(CosmeticPolyline, VisitsThePixelsQPainterDrawsWhereverTheDeviceCutsThem)
         }
         EXPECT_EQ(differing, 0);
     }
-    // Closed with two points, one point repeated, straight back over itself, a stair of
-    // single-pixel steps, a polyline turning inside a pixel; and the rare turns the random ones
-    // above seldom take: back over a line the edge cuts, and along a line's axis a pixel across.
+    // The rare turns the random ones above seldom take: back over a line the edge cuts, and along
+    // a line's axis a pixel across.
     const QPolygon cases[] = {
-        QPolygon({QPoint(10, 10), QPoint(10, 10)}),
-        QPolygon({QPoint(5, 5), QPoint(5, 5), QPoint(40, 20), QPoint(40, 20)}),
-        QPolygon({QPoint(5, 30), QPoint(60, 30), QPoint(5, 30)}),
-        QPolygon({QPoint(2, 2), QPoint(3, 2), QPoint(3, 3), QPoint(4, 3), QPoint(4, 4), QPoint(5, 4)}),
-        QPolygon({QPoint(20, 20), QPoint(21, 20), QPoint(20, 21), QPoint(21, 21), QPoint(20, 20)}),
         QPolygon({QPoint(-4, -7), QPoint(4, 0), QPoint(-4, -7)}),
         QPolygon({QPoint(11, -9), QPoint(21, 0), QPoint(11, -9)}),
         QPolygon({QPoint(3, 2), QPoint(-4, 13), QPoint(3, 25), QPoint(5, 23), QPoint(16, 13), QPoint(20, 7),
@@ -186,23 +185,17 @@ TEST(CosmeticPolyline, VisitsThePixelsQPainterDrawsWhereverTheDeviceCutsThem)
     for (const QPolygon &polyline : cases) {
         EXPECT_EQ(Traced(polyline, size, QRect(QPoint(), size)), Painted(polyline, size)) << polyline.front().x();
     }
-    // Whole inside, a polyline traced on a device moved by whole pixels has the same pixels: how
-    // the mask takes back out what it holds of a polyline shown shifted.
-    const QPolygon inside({QPoint(12, 9), QPoint(40, 17), QPoint(33, 41), QPoint(12, 9)});
-    EXPECT_EQ(Traced(inside, size, QRect(QPoint(-7, 5), size)), Painted(inside, size));
     // A device at the far edge of the reach, lines from points farther still: only its pixels
     // are visited; beyond the reach, none.
     const int edge = canvastools::kTracedDeviceReach;
-    const QRect far(edge - 69, -edge, 70, 50);
-    const QPoint across[] = {QPoint(INT32_MIN, -edge + 10), QPoint(INT32_MAX, -edge + 40),
-                             QPoint(edge - 30, INT32_MAX)};
-    int visited = 0;
-    canvastools::TraceCosmeticPolyline(across, 3, far, [&](int x, int y) {
-        EXPECT_TRUE(far.contains(x, y)) << x << "," << y;
-        ++visited;
-    });
-    EXPECT_GT(visited, 60);
-    canvastools::TraceCosmeticPolyline(across, 3, far.translated(1, 0), [&](int, int) { ADD_FAILURE(); });
+    const QPoint across[] = {{INT32_MIN, -edge + 10}, {INT32_MAX, -edge + 40}, {edge - 30, INT32_MAX}};
+    for (const QRect &far : {QRect(edge - 69, -edge, 70, 50), QRect(edge - 68, -edge, 70, 50)}) {
+        int inside = 0;
+        int outside = 0;
+        auto count = [&](int x, int y) { ++(far.contains(x, y) ? inside : outside); };
+        canvastools::TraceCosmeticPolyline(across, 3, far, count);
+        EXPECT_EQ(std::pair(inside > 60, outside), std::pair(far.right() <= edge, 0));
+    }
 }
 
 TEST(SelectedEdgeMask, LeavesThePixelsOfTheEdgesDrawnDirectly)

@@ -382,19 +382,14 @@ TEST_F(CanvasMovieSpliceTest, ALargeShapesChangesAreFoundWhereverThePartsMeet)
     core::Doc().DocPaths = MixedDrawing(40000);
     movie::MakeCanvasMovie();
     const int64_t spliced = movie::Canvas().MoviesSpliced;
-    const struct {
-        const char *name;
-        int first, last;  // paths changed, each moved a little
-    } edits[] = {{"one path in each part", 3, 3},
-                 {"across the parts' meeting", 19960, 20040},
-                 {"the last path", 40000, 40000}};
-    for (const auto &edit : edits) {
-        SCOPED_TRACE(edit.name);
-        for (int i = edit.first; i <= edit.last; ++i) {
-            ShiftPath(core::Doc().DocPaths[static_cast<size_t>(i)], 40, 20);
-        }
-        if (edit.first == 3) {
-            ShiftPath(core::Doc().DocPaths[30003], -40, 0);
+    // The paths moved a little: one in each part, a run across the parts' meeting, the last.
+    const std::vector<std::pair<int, int>> edits[] = {{{3, 3}, {30003, 30003}}, {{19960, 20040}}, {{40000, 40000}}};
+    for (const auto &runs : edits) {
+        SCOPED_TRACE(runs.front().first);
+        for (const auto &[first, last] : runs) {
+            for (int i = first; i <= last; ++i) {
+                ShiftPath(core::Doc().DocPaths[static_cast<size_t>(i)], 40, 20);
+            }
         }
         const auto [made, cold] = MadeAndCold();
         ASSERT_EQ(made, cold);

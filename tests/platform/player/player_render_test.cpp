@@ -129,48 +129,29 @@ TEST(PlayerShapes, GradientsTakeTheirColourAtEachPixelCentre)
     EXPECT_EQ(image.pixel(99, 0), kBlue);
 }
 
-// A gradient whose square has collapsed shows its last colour; one without stops paints nothing.
-TEST(PlayerShapes, ACollapsedGradientShowsItsLastColour)
-{
-    platform::swf::FillStyle fill;
-    fill.kind = platform::swf::FillKind::Radial;
-    fill.stops = {{0, 0xFF204080u}, {255, 0x100000FFu}};
-    fill.matrix = QTransform::fromScale(0.004, 0);
-    QRgb pixels[2] = {};
-    platform::swf::GradientPixels(fill, {}, fill.matrix).Row(3, 5, 2, pixels);
-    EXPECT_EQ(pixels[1], qPremultiply(0x100000FFu));
-    fill.stops.clear();
-    platform::swf::GradientPixels(fill, {}, QTransform::fromScale(0.004, 0.004)).Row(3, 5, 2, pixels);
-    EXPECT_EQ(pixels[1], 0u);
-}
-
-// A gradient's colours are made as its rows ask for them: one kept from fill to fill gives, for
-// every run in any order, the pixels a gradient made for that run alone gives.
+// A gradient's pixels take the colour at their centres, made as its rows ask for them: one kept
+// from fill to fill gives every run, in any order, the pixels a gradient made for that run alone
+// gives. A gradient whose square has collapsed shows its last colour; one without stops nothing.
 TEST(PlayerShapes, AGradientKeptFromFillToFillGivesEachRunItsOwnPixels)
 {
-    platform::swf::FillStyle radial;
-    radial.kind = platform::swf::FillKind::Radial;
-    radial.stops = {{0, 0xFF204080u}, {90, 0x80FF0000u}, {255, 0xFF00FF00u}};
-    radial.matrix = QTransform::fromScale(0.004, 0.003).translate(-9000, 4000);
-    platform::swf::FillStyle linear = radial;
-    linear.kind = platform::swf::FillKind::Linear;
-    linear.stops = {{30, 0xFFFFFFFFu}, {200, 0xFF000000u}};
-    linear.matrix = QTransform(0.002, 0.001, -0.001, 0.002, 40, 30);
-    platform::swf::FillStyle collapsed = radial;
-    collapsed.matrix = QTransform::fromScale(0.004, 0);
-    platform::swf::FillStyle stopless = linear;
-    stopless.stops.clear();
+    using platform::swf::FillKind;
+    using platform::swf::FillStyle;
+    const FillStyle radial{.kind = FillKind::Radial,
+                           .matrix = QTransform::fromScale(0.004, 0.003).translate(-9000, 4000),
+                           .stops = {{0, 0xFF204080u}, {90, 0x80FF0000u}, {255, 0xFF00FF00u}}};
+    const FillStyle linear{.kind = FillKind::Linear,
+                           .matrix = QTransform(0.002, 0.001, -0.001, 0.002, 40, 30),
+                           .stops = {{30, 0xFFFFFFFFu}, {200, 0xFF000000u}}};
     const struct {
-        const platform::swf::FillStyle *fill;
+        const FillStyle *fill;
         int y, from, count;
-    } runs[] = {{&radial, 40, 60, 30},   {&radial, 3, 0, 100}, {&radial, 40, 10, 30}, {&linear, 7, 50, 50},
-                {&linear, 70, 0, 90},    {&radial, 90, 20, 80}, {&collapsed, 5, 0, 10}, {&stopless, 5, 0, 10}};
+    } runs[] = {{&radial, 40, 60, 30}, {&radial, 3, 0, 100}, {&radial, 40, 10, 30},
+                {&linear, 7, 50, 50},  {&linear, 70, 0, 90}, {&radial, 90, 20, 80}};
     platform::swf::GradientPixels kept;
-    const platform::swf::FillStyle *last = nullptr;
+    const FillStyle *last = nullptr;
     for (const auto &run : runs) {
-        if (run.fill != last) {
+        if (std::exchange(last, run.fill) != run.fill) {
             kept.Set(*run.fill, {}, run.fill->matrix);
-            last = run.fill;
         }
         std::vector<QRgb> pixels(static_cast<size_t>(run.count));
         std::vector<QRgb> alone(pixels.size());
@@ -178,21 +159,26 @@ TEST(PlayerShapes, AGradientKeptFromFillToFillGivesEachRunItsOwnPixels)
         platform::swf::GradientPixels(*run.fill, {}, run.fill->matrix).Row(run.y, run.from, run.count, alone.data());
         EXPECT_EQ(pixels, alone) << run.y << " " << run.from;
     }
-    // The colour of each pixel is the one at its centre: black to white along a sheared
-    // gradient, the grey level the ramp's place of the centre, within a level.
-    platform::swf::FillStyle grey;
-    grey.kind = platform::swf::FillKind::Linear;
-    grey.stops = {{0, 0xFF000000u}, {255, 0xFFFFFFFFu}};
-    grey.matrix = QTransform(0.004, 0.001, 0.002, 0.004, 50, 40);
-    const QTransform toGradient = grey.matrix.inverted();
+    QRgb two[2] = {};
+    kept.Set({.kind = FillKind::Radial, .matrix = QTransform::fromScale(0.004, 0), .stops = radial.stops}, {},
+             linear.matrix);
+    kept.Row(3, 5, 2, two);
+    EXPECT_EQ(two[1], qPremultiply(0xFF00FF00u));
+    kept.Set({.kind = FillKind::Linear, .matrix = linear.matrix, .stops = {}}, {}, linear.matrix);
+    kept.Row(3, 5, 2, two);
+    EXPECT_EQ(two[1], 0u);
+    // Black to white along a sheared gradient: each pixel the grey of its centre's place on the
+    // ramp, within a level.
+    const FillStyle grey{.kind = FillKind::Linear,
+                         .matrix = QTransform(0.004, 0.001, 0.002, 0.004, 50, 40),
+                         .stops = {{0, 0xFF000000u}, {255, 0xFFFFFFFFu}}};
+    kept.Set(grey, {}, grey.matrix);
     for (const int y : {0, 37, 90}) {
         QRgb pixels[120];
-        kept.Set(grey, {}, grey.matrix);
         kept.Row(y, 0, 120, pixels);
         for (int x = 0; x < 120; ++x) {
-            const double t = (toGradient.map(QPointF(x + 0.5, y + 0.5)).x() + 16384) / 32768;
-            const int level = t > 0 ? static_cast<int>(std::min(t, 1.0) * 255 + 0.5) : 0;
-            EXPECT_NEAR(qRed(pixels[x]), level, 1) << x << "," << y;
+            const double t = (grey.matrix.inverted().map(QPointF(x + 0.5, y + 0.5)).x() + 16384) / 32768;
+            EXPECT_NEAR(qRed(pixels[x]), t > 0 ? static_cast<int>(std::min(t, 1.0) * 255 + 0.5) : 0, 1) << x;
         }
     }
 }
