@@ -486,10 +486,10 @@ void EncodeUnitsInto(BitBuffer &shape, const core::PathArray &paths, const Shape
 
 namespace {
 
-// The rectangle of the shape of units: of all their keys' bounds.
 // Units whose bounds each thread joins when a shape has many.
 constexpr size_t kBoundsJoinedPerPart = 16384;
 
+// The rectangle of the shape of units: of all their keys' bounds.
 void SetUnitsBounds(ShapeUnits &units)
 {
     const std::vector<UnitKey> &keys = units.Keys;
