@@ -1352,13 +1352,13 @@ QRect TileGrid::TilesOf(const QRect &rect) const
                  QPoint((within.right() - area.left()) / side, (within.bottom() - area.top()) / side));
 }
 
-void MarkWhollyFilled(const QPainterPath &path, const QTransform &world, const TileGrid &grid, int32_t value,
-                      std::vector<int32_t> &tiles)
+void WhollyFilledTiles(const QPainterPath &path, const QTransform &world, const TileGrid &grid,
+                       std::vector<TileRun> &runs)
 {
+    runs.clear();
     const QRect &area = grid.area;
     const int gridColumns = grid.Columns();
-    if (area.isEmpty() || grid.side <= 0 || path.isEmpty() || !world.isAffine() ||
-        tiles.size() != static_cast<size_t>(gridColumns) * static_cast<size_t>(grid.Rows())) {
+    if (area.isEmpty() || grid.side <= 0 || path.isEmpty() || !world.isAffine()) {
         return;
     }
     // The same lines as the fill follows in these rows and columns: their cells alone decide
@@ -1450,18 +1450,25 @@ void MarkWhollyFilled(const QPainterPath &path, const QTransform &world, const T
     for (int row = 0; row < rows; ++row) {
         std::vector<int64_t> &xs = crossings[static_cast<size_t>(row)];
         std::sort(xs.begin(), xs.end());
+        const char *states = &touched[static_cast<size_t>(row) * static_cast<size_t>(columns)];
+        std::optional<TileRun> run;
         for (int column = 0; column < columns; ++column) {
-            if (touched[static_cast<size_t>(row) * static_cast<size_t>(columns) + static_cast<size_t>(column)] != 0) {
-                continue;
+            bool inside = false;
+            if (states[column] == 0) {
+                const int64_t tileLeft = left + int64_t(column) * side;
+                const int64_t tileRight = std::min(tileLeft + side, int64_t(area.right() + 1) * kSubpixelsInt);
+                inside = (std::lower_bound(xs.begin(), xs.end(), (tileLeft + tileRight) / 2) - xs.begin()) % 2 == 1;
             }
-            const int64_t tileLeft = left + int64_t(column) * side;
-            const int64_t tileRight = std::min(tileLeft + side, int64_t(area.right() + 1) * kSubpixelsInt);
-            const auto before = std::lower_bound(xs.begin(), xs.end(), (tileLeft + tileRight) / 2) - xs.begin();
-            if (before % 2 == 1) {
-                int32_t &tile = tiles[static_cast<size_t>(firstRow + row) * static_cast<size_t>(gridColumns) +
-                                      static_cast<size_t>(firstColumn + column)];
-                tile = std::max(tile, value);
+            if (inside && run) {
+                ++run->count;
+            } else if (inside) {
+                run = TileRun{firstRow + row, firstColumn + column, 1};
+            } else if (run) {
+                runs.push_back(*std::exchange(run, std::nullopt));
             }
+        }
+        if (run) {
+            runs.push_back(*run);
         }
     }
 }

@@ -185,11 +185,17 @@ struct TileGrid {
     QRect TilesOf(const QRect &rect) const;
 };
 
-// Raises to value the tiles of grid (row by row in tiles, which holds one entry each) in which
-// FillCompound gives every pixel of path's even-odd fill through world coverage 1, whatever
-// part of the picture it draws: no line of the fill comes within a pixel of the tile, and its
-// inside is odd there.
-void MarkWhollyFilled(const QPainterPath &path, const QTransform &world, const TileGrid &grid, int32_t value,
-                      std::vector<int32_t> &tiles);
+// A run of tiles along a row of a TileGrid: columns [from, from + count) of tile row row.
+struct TileRun {
+    int32_t row = 0;
+    int32_t from = 0;
+    int32_t count = 0;
+};
+
+// The tiles of grid in which FillCompound gives every pixel of path's even-odd fill through world
+// coverage 1, whatever part of the picture it draws (no line of the fill comes within a pixel of
+// the tile, and its inside is odd there), as runs along the tile rows, top row first, into runs.
+void WhollyFilledTiles(const QPainterPath &path, const QTransform &world, const TileGrid &grid,
+                       std::vector<TileRun> &runs);
 
 }  // namespace platform::swf

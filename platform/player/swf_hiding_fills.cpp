@@ -1,6 +1,7 @@
 #include "platform/player/swf_hiding_fills.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace platform::swf {
@@ -36,23 +37,62 @@ std::optional<size_t> OpaqueFill(const DrawnGroup &group, const ColorTransform &
     return std::nullopt;
 }
 
+std::shared_ptr<FilledTiles> FilledTiles::Keep(const QRect &band, int imageWidth, const std::vector<TileRun> &runs)
+{
+    CoverRoom room = CoverRoom::Take(runs.size() * sizeof(TileRun));
+    if (!room) {
+        return nullptr;
+    }
+    auto kept = std::make_shared<FilledTiles>();
+    if (!runs.empty()) {
+        std::memcpy(room.Data(), runs.data(), runs.size() * sizeof(TileRun));
+    }
+    kept->room_ = std::move(room);
+    kept->count_ = runs.size();
+    kept->clip_ = band;
+    kept->columns_ = band;
+    kept->imageWidth_ = imageWidth;
+    return kept;
+}
+
 void HidingFills::Start(const QRect &band)
 {
     grid_ = TileGrid{band, kTile};
     tiles_.assign(static_cast<size_t>(grid_.Columns()) * static_cast<size_t>(grid_.Rows()), -1);
+    shown_.clear();
 }
 
 void HidingFills::Stop()
 {
     tiles_.clear();
+    shown_.clear();
 }
 
-void HidingFills::Cover(const QPainterPath &fill, const QTransform &world, const QRectF &device, int32_t index)
+bool HidingFills::MayCover(const QRectF &device) const
 {
     const QRectF inBand = device.intersected(QRectF(grid_.area));
-    if (Looking() && inBand.width() >= kTile && inBand.height() >= kTile) {  // else it holds no whole tile
-        MarkWhollyFilled(fill, world, grid_, index, tiles_);
+    return Looking() && inBand.width() >= kTile && inBand.height() >= kTile;  // else it holds no whole tile
+}
+
+void HidingFills::Cover(const TileRun *begin, const TileRun *end, int32_t index)
+{
+    const auto columns = static_cast<size_t>(grid_.Columns());
+    for (const TileRun *run = begin; run != end; ++run) {
+        int32_t *tile = &tiles_[static_cast<size_t>(run->row) * columns + static_cast<size_t>(run->from)];
+        for (int32_t i = 0; i < run->count; ++i) {
+            tile[i] = std::max(tile[i], index);
+        }
     }
+}
+
+QRect HidingFills::TakeShownArea()
+{
+    if (shown_.empty()) {
+        return {};
+    }
+    const QRect shown = shown_.back();
+    shown_.pop_back();
+    return shown;
 }
 
 QRect HidingFills::ShownArea(const QRectF &device, int32_t index) const

@@ -87,18 +87,20 @@ public:
     size_t HeldBytes() const;
 
     // Covers are kept by slot: a line's by its line style, what the group's fills drawn together
-    // left (a CompoundCover) in kFillsSlot.
+    // left (a CompoundCover) in kFillsSlot, the tiles of a band its fill covers wholly
+    // (swf_hiding_fills.h) in kFilledTilesSlot.
     static constexpr size_t kFillsSlot = SIZE_MAX;
+    static constexpr size_t kFilledTilesSlot = SIZE_MAX - 1;
 
-    // What a fill of slot as key tells left in a clip holding clip (exactly clip, for the
-    // fills) in an image of that width; null when none is kept. One found is used in render (a
-    // count telling renders apart) and kept longest of the slot's.
+    // What a fill of slot as key tells left in a clip holding clip (exactly clip, for the fills
+    // and the tiles) in an image of that width; null when none is kept. One found is used in
+    // render (a count telling renders apart) and kept longest of the slot's.
     template <typename Cover>
     std::shared_ptr<const Cover> CoverOf(size_t slot, const CoverKey &key, const QRect &clip, int imageWidth,
                                          uint64_t render)
     {
         return std::dynamic_pointer_cast<const Cover>(
-            FindCover(slot, key, clip, slot == kFillsSlot, imageWidth, render));
+            FindCover(slot, key, clip, slot == kFillsSlot || slot == kFilledTilesSlot, imageWidth, render));
     }
     // Keeps what a fill of slot as key in render left (in room of the cover budget,
     // swf_cover_room.h). It takes the place of the slot's covers it holds, of those through

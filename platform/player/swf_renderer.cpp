@@ -471,9 +471,7 @@ public:
                 if (!draw.device.intersects(sceneClip_)) {
                     continue;
                 }
-                shownArea_ = hiding_.Looking()
-                                 ? std::optional(hiding_.ShownArea(draw.device, static_cast<int32_t>(i)))
-                                 : std::nullopt;
+                shownArea_ = hiding_.Looking() ? std::optional(hiding_.TakeShownArea()) : std::nullopt;
                 if (!shownArea_ || !shownArea_->isEmpty()) {
                     SetTransform(draw.world);
                     DrawGroup(draw, cx);
@@ -594,12 +592,41 @@ private:
             for (size_t i = placed->endGroup; i-- > placed->firstGroup;) {
                 const GroupDraw &draw = scene.groups[i];
                 const auto index = static_cast<int32_t>(i);
-                if (!draw.device.intersects(sceneClip_) || hiding_.ShownArea(draw.device, index).isEmpty()) {
+                if (!draw.device.intersects(sceneClip_)) {
+                    continue;
+                }
+                const QRect shown = hiding_.ShownArea(draw.device, index);
+                hiding_.KeepShownArea(shown);
+                if (shown.isEmpty() || !hiding_.MayCover(draw.device)) {
                     continue;
                 }
                 if (const std::optional<size_t> fill = OpaqueFill(*draw.group, placed->object->colorTransform)) {
-                    hiding_.Cover(draw.group->FillPath(*fill, hidingMade_), draw.world, draw.device, index);
+                    CoverFilledTiles(draw, *fill, index);
                 }
+            }
+        }
+    }
+
+    // Marks the tiles the group's fill covers wholly: those kept for its paths through the same
+    // place in this band, else found from its path (and kept where the scene keeps covers).
+    void CoverFilledTiles(const GroupDraw &draw, size_t fill, int32_t index)
+    {
+        const QRect &band = hiding_.Grid().area;
+        const int imageWidth = painter_.device()->width();
+        const CoverKey key{draw.world};
+        OutlineCache &cache = *draw.group->outlines;
+        if (keepsCovers_) {
+            if (const auto kept =
+                    cache.CoverOf<FilledTiles>(OutlineCache::kFilledTilesSlot, key, band, imageWidth, render_)) {
+                hiding_.Cover(kept->begin(), kept->end(), index);
+                return;
+            }
+        }
+        WhollyFilledTiles(draw.group->FillPath(fill, hidingMade_), draw.world, hiding_.Grid(), filledTiles_);
+        hiding_.Cover(filledTiles_.data(), filledTiles_.data() + filledTiles_.size(), index);
+        if (keepsCovers_ && CoverRoom::Left()) {
+            if (std::shared_ptr<FilledTiles> kept = FilledTiles::Keep(band, imageWidth, filledTiles_)) {
+                cache.KeepCover(OutlineCache::kFilledTilesSlot, key, std::move(kept), render_);
             }
         }
     }
@@ -1160,6 +1187,7 @@ private:
     std::vector<char> coveredTiles_;  // of the line drawn in tiles (see DrawnInTiles)
     SourcePixels sourcePixels_;
     HidingFills hiding_;
+    std::vector<TileRun> filledTiles_;
     PathsMade hidingMade_;            // the fills looked at for it
     std::optional<QRect> shownArea_;  // where the group being drawn is not hidden
 };

@@ -469,10 +469,7 @@ namespace {
 // styles differ, and the paths (shared, not copied) do not depend on them.
 DrawnGroup Restyled(const DrawnGroup &paths, const StyleGroup &group)
 {
-    DrawnGroup drawn = paths;
-    drawn.fills = group.fills;
-    drawn.lines = group.lines;
-    return drawn;
+    return DrawnGroup{group.fills, group.lines, paths.paths, paths.outlines, paths.bounds, paths.pieces};
 }
 
 // Moves the gradient and bitmap matrices of fills drawn from origin to (0, 0).

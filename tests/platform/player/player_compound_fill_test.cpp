@@ -166,8 +166,20 @@ TEST(CompoundTiles, TilesMarkedWhollyFilledAreTheFillsColourInEveryPixel)
         RenderCounts counts;
         FillCompound({&target, 0, target.rect()}, {&c.path}, {CompoundSource{kNavy}}, c.world, counts);
         const TileGrid grid{c.area, 8};
+        std::vector<TileRun> runs;
+        WhollyFilledTiles(c.path, c.world, grid, runs);
+        // The runs, row by row and left to right, apart and within the grid, marked as 7.
         std::vector<int32_t> tiles(static_cast<size_t>(grid.Columns() * grid.Rows()), -1);
-        MarkWhollyFilled(c.path, c.world, grid, 7, tiles);
+        for (size_t i = 0; i < runs.size(); ++i) {
+            const TileRun &run = runs[i];
+            ASSERT_TRUE(run.row >= 0 && run.row < grid.Rows() && run.from >= 0 && run.count > 0 &&
+                        run.from + run.count <= grid.Columns());
+            if (i > 0) {
+                const TileRun &before = runs[i - 1];
+                ASSERT_TRUE(before.row < run.row || (before.row == run.row && before.from + before.count < run.from));
+            }
+            std::fill_n(tiles.begin() + run.row * grid.Columns() + run.from, run.count, 7);
+        }
         int marked = 0;
         int wholly = 0;  // tiles whose every pixel is the fill's colour
         for (int row = 0; row < grid.Rows(); ++row) {
@@ -190,11 +202,13 @@ TEST(CompoundTiles, TilesMarkedWhollyFilledAreTheFillsColourInEveryPixel)
         EXPECT_GE(marked, c.least);
         EXPECT_GE(marked, wholly / 2);
     }
-    // An empty path or area marks nothing.
-    std::vector<int32_t> tiles(4, -1);
-    MarkWhollyFilled(QPainterPath(), QTransform(), TileGrid{QRect(0, 0, 16, 16), 8}, 1, tiles);
-    MarkWhollyFilled(rounded(), QTransform(), TileGrid{QRect(), 8}, 1, tiles);
-    EXPECT_EQ(tiles, std::vector<int32_t>(4, -1));
+    // An empty path or area covers no tile, and the runs found before go.
+    std::vector<TileRun> runs(3);
+    WhollyFilledTiles(QPainterPath(), QTransform(), TileGrid{QRect(0, 0, 16, 16), 8}, runs);
+    EXPECT_TRUE(runs.empty());
+    runs.resize(3);
+    WhollyFilledTiles(rounded(), QTransform(), TileGrid{QRect(), 8}, runs);
+    EXPECT_TRUE(runs.empty());
 }
 
 // 70 rows of opaque pixels of many values, width wide.

@@ -301,12 +301,16 @@ TEST(PlayerCulling, GroupsHiddenByLaterOpaqueFillsArePassedOverAndNoPixelChanges
             platform::swf::RenderCounts passedOver;
             platform::swf::RenderCounts everyGroup;
             const QImage skipping = picture.Render(part, passedOver);
+            // Drawn again, the groups take the tiles their fills hide from what the first drawing kept.
+            platform::swf::RenderCounts again;
+            const QImage skippingAgain = picture.Render(part, again);
             QImage drawingAll;
             {
                 HiddenGroupsDrawn drawn;
                 drawingAll = picture.Render(part, everyGroup);
             }
             EXPECT_EQ(Differing(drawingAll, skipping, QRect(0, 0, kWidth, kHeight)), 0);
+            EXPECT_EQ(Differing(drawingAll, skippingAgain, QRect(0, 0, kWidth, kHeight)), 0);
             if (!placement && part.width() == kWidth && part.height() == kHeight) {
                 EXPECT_LT(passedOver.compoundLines, everyGroup.compoundLines * 3 / 4);
             }
