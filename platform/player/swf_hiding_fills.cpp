@@ -39,15 +39,14 @@ std::optional<size_t> OpaqueFill(const DrawnGroup &group, const ColorTransform &
 
 std::shared_ptr<FilledTiles> FilledTiles::Keep(const QRect &band, int imageWidth, const std::vector<TileRun> &runs)
 {
-    CoverRoom room = CoverRoom::Take(runs.size() * sizeof(TileRun));
-    if (!room) {
-        return nullptr;
-    }
     auto kept = std::make_shared<FilledTiles>();
-    if (!runs.empty()) {
-        std::memcpy(room.Data(), runs.data(), runs.size() * sizeof(TileRun));
+    if (!runs.empty()) {  // most small fills cover no whole tile: they take no room
+        kept->room_ = CoverRoom::Take(runs.size() * sizeof(TileRun));
+        if (!kept->room_) {
+            return nullptr;
+        }
+        std::memcpy(kept->room_.Data(), runs.data(), runs.size() * sizeof(TileRun));
     }
-    kept->room_ = std::move(room);
     kept->count_ = runs.size();
     kept->clip_ = band;
     kept->columns_ = band;
