@@ -165,6 +165,14 @@ size_t RunInParts(size_t count, size_t minPerPart, const std::function<void(size
     return parts;
 }
 
+size_t RunInPartsOf(size_t count, size_t partSize, const std::function<void(size_t, size_t, size_t)> &work)
+{
+    partSize = std::max<size_t>(partSize, 1);
+    const size_t parts = count / partSize + (count % partSize != 0 ? 1 : 0);
+    ParallelFor(parts, [&](size_t part) { work(part, part * partSize, std::min(count, (part + 1) * partSize)); });
+    return parts;
+}
+
 void RefuseWorkerThreadsForTest(bool refused)
 {
     workersRefused = refused;

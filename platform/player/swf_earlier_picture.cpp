@@ -43,9 +43,7 @@ uint64_t MovieDigest(std::string_view bytes)
     // started late takes fewer.
     const size_t words = bytes.size() / sizeof(uint64_t);
     std::vector<uint64_t> parts((words + kDigestWordsPerPart - 1) / kDigestWordsPerPart);
-    platform::ParallelFor(parts.size(), [&](size_t part) {
-        const size_t begin = part * kDigestWordsPerPart;
-        const size_t end = std::min(words, begin + kDigestWordsPerPart);
+    platform::RunInPartsOf(words, kDigestWordsPerPart, [&](size_t part, size_t begin, size_t end) {
         uint64_t state = Step(0x9E3779B97F4A7C15ull, part);
         for (size_t w = begin; w < end; ++w) {
             uint64_t word;

@@ -156,9 +156,8 @@ namespace {
 size_t LeadingSameBlocks(size_t blocks, const std::function<bool(size_t)> &same)
 {
     std::atomic<size_t> first{blocks};
-    platform::ParallelFor((blocks + kBlocksPerPart - 1) / kBlocksPerPart, [&](size_t part) {
-        const size_t end = std::min(blocks, (part + 1) * kBlocksPerPart);
-        for (size_t k = part * kBlocksPerPart; k < end && k < first.load(std::memory_order_relaxed); ++k) {
+    platform::RunInPartsOf(blocks, kBlocksPerPart, [&](size_t, size_t begin, size_t end) {
+        for (size_t k = begin; k < end && k < first.load(std::memory_order_relaxed); ++k) {
             if (!same(k)) {
                 size_t seen = first.load();
                 while (k < seen && !first.compare_exchange_weak(seen, k)) {

@@ -145,6 +145,17 @@ TEST(ParallelFor, PartsCoverTheRangeInOrderWhateverThreadsDoThem)
             at = end;
         }
         EXPECT_EQ(at, count);
+        // Parts of a fixed size: every one full but the last.
+        std::vector<std::pair<size_t, size_t>> fixed(101);
+        EXPECT_EQ(platform::RunInPartsOf(count, 10, [&](size_t part, size_t begin, size_t end) {
+                      fixed[part] = {begin, end};
+                  }),
+                  fixed.size());
+        for (size_t part = 0; part < fixed.size(); ++part) {
+            EXPECT_EQ(fixed[part], std::make_pair(part * 10, std::min(count, part * 10 + 10)));
+        }
+        EXPECT_EQ(platform::RunInPartsOf(0, 10, [](size_t, size_t, size_t) { ADD_FAILURE(); }), 0u);
+        EXPECT_EQ(platform::RunInPartsOf(3, 0, [](size_t, size_t begin, size_t end) { EXPECT_EQ(end, begin + 1); }), 3u);
     }
     EXPECT_EQ(platform::PartCount(1003, 2000), 1u);
     EXPECT_EQ(platform::PartCount(100000, 1), std::min<size_t>(platform::ProcessorCount(), 8));
