@@ -28,12 +28,18 @@ public:
                 size_t mostReplaced = SIZE_MAX - 1)
     {
         if (marks_.size() == paths.size()) {
-            // After an edit of every path each value is made again: a large array is gone through
-            // in parts on several threads, each telling the values it replaced (as many as can
-            // still be told), which are then told in order.
+            // After an edit of many paths each of their values is made again: the array is gone
+            // through in parts on several threads, each telling the values it replaced (as many
+            // as can still be told), which are then told in order. Marks alone are compared
+            // faster than parts are handed out.
             const size_t room = replaced && replaced->size() <= mostReplaced ? mostReplaced + 1 - replaced->size() : 0;
-            std::vector<std::vector<std::pair<size_t, Value>>> told(platform::PartCount(paths.size(), kPathsPerPart));
-            platform::RunInParts(paths.size(), kPathsPerPart, [&](size_t part, size_t begin, size_t end) {
+            size_t remade = 0;
+            for (size_t i = 0; i < paths.size(); ++i) {
+                remade += marks_[i] != paths.Mark(i) ? 1 : 0;
+            }
+            const size_t perPart = remade >= kRemadeInParts ? kPathsPerPart : paths.size();
+            std::vector<std::vector<std::pair<size_t, Value>>> told(platform::PartCount(paths.size(), perPart));
+            platform::RunInParts(paths.size(), perPart, [&](size_t part, size_t begin, size_t end) {
                 for (size_t i = begin; i < end; ++i) {
                     if (marks_[i] != paths.Mark(i)) {
                         Value made = make(paths[i]);
@@ -91,9 +97,10 @@ private:
     // How far ahead a path looks for its kept value: removing up to this many paths in a row
     // still finds the values of the paths after them.
     static constexpr size_t kLookAhead = 8;
-    // Paths each thread makes values for when many are gone through (arrays of more than twice
-    // this many; below, handing out the parts costs more than they take).
-    static constexpr size_t kPathsPerPart = 16384;
+    // Values made again from which the array is gone through on several threads, each taking at
+    // least kPathsPerPart paths (below, handing out the parts costs more than they take).
+    static constexpr size_t kRemadeInParts = 4096;
+    static constexpr size_t kPathsPerPart = 1024;
 
     std::vector<core::PathMark> marks_;
     std::vector<Value> values_;

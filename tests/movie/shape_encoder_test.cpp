@@ -567,4 +567,16 @@ TEST(MarkedPathValues, AnArrayEditedThroughoutTellsTheValuesReplacedInOrder)
     for (size_t i = 0; i < paths.size(); ++i) {
         ASSERT_EQ(widths[i], std::as_const(paths)[i].LineWidth) << i;
     }
+    // A few paths changed are gone through on one thread, told alike.
+    replaced.clear();
+    for (size_t i = 1000; i < paths.size(); i += 4000) {
+        paths[i].LineWidth = 7;
+    }
+    EXPECT_TRUE(widths.Update(paths, widthOf, &replaced));
+    ASSERT_EQ(replaced.size(), 10u);
+    for (size_t k = 0; k < replaced.size(); ++k) {
+        const size_t i = 1000 + 4000 * k;
+        EXPECT_EQ(replaced[k].first, i);
+        EXPECT_EQ(widths[i], 7);
+    }
 }
