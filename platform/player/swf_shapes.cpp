@@ -1156,7 +1156,7 @@ private:
     // Enters the group of a repeated run read at step in the shape and among the groups kept, as
     // reading it would: false, entering nothing, when the movie's edges do not reach to it. old
     // is the old group it repeats, or with own the state its scan left.
-    bool EnterRepeated(const RawGroup &old, const RunStep &step, const RepeatedRead &read, bool own)
+    bool EnterRepeated(const RawGroup &old, const RunStep &step, RepeatedRead &read, bool own)
     {
         const size_t bits = own ? old.bits : NewBits(old, step);
         const GroupSpan span = SpanOf(in_.Data(), step.begin, step.begin * 8 + bits);
@@ -1176,7 +1176,7 @@ private:
         raw.bits = bits;
         raw.styleKey = read.styleKey;
         if (read.restyled) {
-            raw.placed.group = read.restyled;
+            raw.placed.group = std::move(read.restyled);
         }
         if (read.decoded) {
             raw.placed = read.placed;
@@ -1190,7 +1190,7 @@ private:
         edgeBudget_ -= raw.edges;
         shapeEdges_ += raw.edges;
         shape_.groups.push_back(raw.placed);
-        Keep(span, raw, read.rawKey);
+        Keep(span, std::move(raw), read.rawKey);
         return true;
     }
 
@@ -1310,7 +1310,7 @@ private:
         recordsAt_ = scan->recordsAt;
         RawGroup raw = ReadState(start, scan->edges);
         const size_t index = shape_.groups.size();
-        const std::optional<uint32_t> slot = Enter(begin, start, end, raw, scan->rawKey);
+        const std::optional<uint32_t> slot = Enter(begin, start, end, std::move(raw), scan->rawKey);
         pending_.push_back({begin, start, budget, index, slot});
         return true;
     }
@@ -1323,13 +1323,10 @@ private:
             return;
         }
         std::vector<DrawnRead> drawn(pending_.size());
-        const size_t perPart = GroupsPerPart();
-        const size_t parts = pending_.size() / perPart + (pending_.size() % perPart != 0 ? 1 : 0);
-        platform::ParallelFor(parts, [&](size_t part) {
+        platform::RunInPartsOf(pending_.size(), GroupsPerPart(), [&](size_t, size_t begin, size_t end) {
             StyleGroup group;
             StyleGroup kept;
-            const size_t first = part * perPart;
-            for (size_t i = first; i < std::min(pending_.size(), first + perPart); ++i) {
+            for (size_t i = begin; i < end; ++i) {
                 const PendingRead &read = pending_[i];
                 BitReader in(in_.Data());
                 in.Seek(read.begin);
@@ -1565,7 +1562,7 @@ private:
             }
             const size_t index = shape_.groups.size();
             shape_.groups.push_back(raw.placed);
-            const std::optional<uint32_t> slot = Keep(span, raw, key);
+            const std::optional<uint32_t> slot = Keep(span, std::move(raw), key);
             if (restyled) {
                 restyles_.push_back({index, slot, {}, styleKey});
                 restyles_.back().styles.fills = std::move(group_.fills);
@@ -1631,7 +1628,7 @@ private:
             Count(&ParseCounts::groupsBuilt);
         }
         drawn.Into(raw);
-        Enter(begin, start, end, raw, std::nullopt);
+        Enter(begin, start, end, std::move(raw), std::nullopt);
     }
 
     // What is kept of a group read or scanned from start, its records charging edges, besides
@@ -1654,7 +1651,7 @@ private:
     // Enters the group read last (raw, with what it draws or a place for it) in the shape and in
     // the groups kept for the next movie (rawKey: the hash of its bits, when known); returns its
     // slot there when it is kept.
-    std::optional<uint32_t> Enter(size_t begin, const GroupStart &start, GroupEnd end, RawGroup &raw,
+    std::optional<uint32_t> Enter(size_t begin, const GroupStart &start, GroupEnd end, RawGroup raw,
                                   std::optional<uint64_t> rawKey)
     {
         Count(&ParseCounts::groupsRead);
@@ -1670,7 +1667,7 @@ private:
         }
         records_.EndState(raw);
         const GroupSpan span = SpanOf(in_.Data(), begin, records_.EndBit());
-        return Keep(span, raw, rawKey ? *rawKey : HashRawGroup(span, start, tagCode_));
+        return Keep(span, std::move(raw), rawKey ? *rawKey : HashRawGroup(span, start, tagCode_));
     }
 
     // A group read, as a shape draws it: where its own origin lies, its hashes, and the drawn
@@ -1756,14 +1753,13 @@ private:
 
     // Enters the group in the groups the new movie keeps, its bits where they lie in its body
     // (rawKey: their HashRawGroup); returns its slot there.
-    std::optional<uint32_t> Keep(const GroupSpan &span, const RawGroup &raw, uint64_t rawKey)
+    std::optional<uint32_t> Keep(const GroupSpan &span, RawGroup kept, uint64_t rawKey)
     {
         if (!reuse_.update || reuse_.lastLoaded->rawGroups.size() >= GroupIndex::kNone - 1) {
             allKept_ = false;
             return std::nullopt;
         }
         GroupsUpdate &update = *reuse_.update;
-        RawGroup kept = raw;
         kept.byteBegin = tagBegin_ + static_cast<size_t>(span.whole.data() - in_.Data().data());
         kept.bits = span.bits;
         kept.edgesBefore = static_cast<uint32_t>(shapeEdges_ - kept.edges);
