@@ -108,7 +108,7 @@ DrawGUI::DrawGUI(QWidget *parent) : QMainWindow(parent), menus(menuBar())
     idleRelease_.BeforeRelease([this] {
         ShockwaveFlash1.ReleaseSpareRoom();
         canvastools::ReleaseOverlayRoom();
-        movie::DropUndrawnUnits();
+        movie::ReleaseIdleWriterRoom();
     });
     BuildControls();
     ConnectHandlers();

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <utility>
 #include <new>
 #include <string>
 #include <sys/stat.h>
@@ -161,9 +162,14 @@ void ResetCanvasMovieForTest()
     Canvas() = CanvasMovieState();
 }
 
-void DropUndrawnUnits()
+void ReleaseIdleWriterRoom()
 {
     Writer().Units.DropUndrawn();
+    CanvasMovieState &canvas = Canvas();
+    if (!canvas.LayoutKeysReleased && canvas.DrawingLayout.Keys == canvas.DrawingUnits.Keys) {
+        std::vector<UnitKey>().swap(canvas.DrawingLayout.Keys);
+        canvas.LayoutKeysReleased = true;
+    }
 }
 
 void ClearBackgroundCache()
@@ -406,6 +412,9 @@ void MakeCanvasMovie()
     if (grid && !canvas.GridCache.empty()) {
         AppendCache(canvas.GridCache);
         PlaceSimple(kCanvasGridId, originX, originY, 1.0f, kOpaque, kGridLayer);
+    }
+    if (std::exchange(canvas.LayoutKeysReleased, false)) {
+        canvas.DrawingLayout.Keys = canvas.DrawingUnits.Keys;
     }
     ListShapeUnits(paths, canvas.DrawingUnits, canvas.DrawingPathKeys);
     const bool spliced = canvas.MovieBytesFile == file && SpliceCanvasMovie(canvas, paths, view);

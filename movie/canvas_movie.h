@@ -53,7 +53,10 @@ struct CanvasMovieState {
     bool FileWritten = false;  // MovieBytesFile holds MovieBytes
     // How the drawing's shape tag lies in MovieBytes (from DrawingTagStart, 0 = not known) and
     // the view it was placed for: the next movie writes only the units that changed.
+    // Between movies the layout's keys are DrawingUnits' own: once the window is idle they are
+    // let go (LayoutKeysReleased), and copied back before the next listing changes the units'.
     ShapeLayout DrawingLayout;
+    bool LayoutKeysReleased = false;
     size_t DrawingTagStart = 0;
     core::Rect32 DrawingView;
     ShapeUnits DrawingUnits;  // the units of the movie being made
@@ -86,8 +89,9 @@ void LoadCanvasMovieInto(platform::MoviePlayer &player, const std::string &file)
 // than the frame's 16-bit fields hold.
 QRectF CanvasMovieArea(const core::Rect32 &viewExtent);
 
-// Drops the encoded shape units no recent movie drew (the window is idle).
-void DropUndrawnUnits();
+// Gives back what the writer keeps only to be fast (the window is idle): the encoded shape units
+// no recent movie drew, and the drawing's layout's copy of its units' keys.
+void ReleaseIdleWriterRoom();
 
 void ClearBackgroundCache();
 void ClearGridCache();

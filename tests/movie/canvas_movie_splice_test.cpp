@@ -212,6 +212,11 @@ TEST_P(CanvasMovieSpliceThreads, EveryEditWrittenOverTheLastMovieEqualsAMovieWri
     const core::PathArray start = core::Doc().DocPaths;
     for (const auto &edit : edits) {
         SCOPED_TRACE(edit.name);
+        // Every other edit comes after the window was idle: the room given back meanwhile
+        // changes nothing of the next movie, nor whether it is written over the last one.
+        if ((&edit - edits) % 2 == 1) {
+            movie::ReleaseIdleWriterRoom();
+        }
         edit.edit(core::Doc().DocPaths);
         const int64_t splicedBefore = movie::Canvas().MoviesSpliced;
         const int64_t restyledBefore = restyled;
