@@ -49,7 +49,7 @@ void BelowLayer::Drop()
 bool BelowLayer::KeepPartialCovers(const PartialCover &drawn)
 {
     if (!drawn.AnyMarked()) {
-        partial_.Rows().Forget(drawn.Area());
+        partial_.Forget(drawn.Area());
         return true;
     }
     if (partial_.IsEmpty()) {
@@ -58,8 +58,7 @@ bool BelowLayer::KeepPartialCovers(const PartialCover &drawn)
             return false;
         }
     }
-    partial_.Paste(drawn);
-    return true;
+    return partial_.Paste(drawn);
 }
 
 // Draws the kept items into the rows top..bottom that do not hold them yet. Rows are drawn

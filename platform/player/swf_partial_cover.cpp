@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 namespace platform::swf {
 
@@ -47,12 +48,16 @@ void PartialRows::Forget(const QRect &rect) const
 
 void PartialCover::Start(const QRect &area)
 {
-    const qsizetype count = area.isEmpty() ? 0 : qsizetype(area.width()) * qsizetype(area.height());
+    Clear();
+    if (area.isEmpty()) {
+        return;
+    }
     try {
-        marks_.resize(count);
-        marks_.fill(0);
-        pixels_.resize(count);
-        area_ = count > 0 ? area : QRect();
+        auto pages = std::make_shared<PartCover>(area);
+        if (pages->Rows()) {
+            pages_ = std::move(pages);
+            area_ = area;
+        }
     } catch (const std::bad_alloc &) {
         Clear();
     }
@@ -64,31 +69,67 @@ void PartialCover::StartFrom(const PartialCover &from, const QRect &area)
     Paste(from);
 }
 
-void PartialCover::Paste(const PartialCover &from)
+bool PartialCover::Paste(const PartialCover &from)
 {
     const QRect shared = area_.intersected(from.area_);
     if (shared.isEmpty()) {
-        return;
+        return true;
     }
+    if (!from.AnyMarkedIn(shared)) {
+        Forget(shared);  // nothing to take but that nothing is held there
+        return true;
+    }
+    const PartialRows source = from.pages_->Rows();
     const PartialRows to = Rows();
+    if (!to) {
+        return false;
+    }
+    // Only the pixels marked hold anything: those alone are copied, with every mark.
     for (int y = shared.top(); y <= shared.bottom(); ++y) {
-        const size_t source = IndexIn(from.area_, shared.left(), y);
+        const size_t at = source.Index(shared.left(), y);
         const size_t target = to.Index(shared.left(), y);
-        std::copy_n(from.marks_.constData() + source, shared.width(), to.marks + target);
-        std::copy_n(from.pixels_.constData() + source, shared.width(), to.pixels + target);
+        std::copy_n(source.marks + at, shared.width(), to.marks + target);
+        for (int x = 0; x < shared.width(); ++x) {
+            if (source.marks[at + static_cast<size_t>(x)] != 0) {
+                to.pixels[target + static_cast<size_t>(x)] = source.pixels[at + static_cast<size_t>(x)];
+            }
+        }
+    }
+    return true;
+}
+
+void PartialCover::Forget(const QRect &rect)
+{
+    if (AnyMarkedIn(rect)) {
+        Rows().Forget(rect);
     }
 }
 
 bool PartialCover::AnyMarked() const
 {
-    return std::any_of(marks_.cbegin(), marks_.cend(), [](uint8_t mark) { return mark != 0; });
+    return AnyMarkedIn(area_);
+}
+
+bool PartialCover::AnyMarkedIn(const QRect &rect) const
+{
+    const QRect within = rect.intersected(area_);
+    if (within.isEmpty()) {
+        return false;
+    }
+    const PartialRows rows = pages_->Rows();
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        const uint8_t *row = rows.marks + rows.Index(within.left(), y);
+        if (std::any_of(row, row + within.width(), [](uint8_t mark) { return mark != 0; })) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void PartialCover::Clear()
 {
     area_ = QRect();
-    marks_ = {};
-    pixels_ = {};
+    pages_.reset();
 }
 
 PartialRows PartialCover::Rows()
@@ -96,7 +137,24 @@ PartialRows PartialCover::Rows()
     if (area_.isEmpty()) {
         return {};
     }
-    return {marks_.data(), pixels_.data(), area_};
+    if (pages_.use_count() > 1) {
+        // Shared with a copy: drawn into, it takes pages of its own with what it holds.
+        const std::shared_ptr<PartCover> shared = std::move(pages_);
+        const QRect area = std::exchange(area_, QRect());
+        PartialCover copy;
+        copy.Start(area);
+        if (copy.IsEmpty()) {
+            return {};
+        }
+        PartialCover from;
+        from.area_ = area;
+        from.pages_ = shared;
+        if (!copy.Paste(from)) {
+            return {};
+        }
+        *this = std::move(copy);
+    }
+    return pages_->Rows();
 }
 
 }  // namespace platform::swf

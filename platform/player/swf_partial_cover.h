@@ -7,12 +7,12 @@
 // that where the fills tile the pixel no background shows. Internal to the player.
 #pragma once
 
-#include <QList>
 #include <QRect>
 #include <QRgb>
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace platform::swf {
 
@@ -68,15 +68,21 @@ private:
 };
 
 // The partial covers of an area's pixels, implicitly shared: a copy costs nothing until one of the
-// two is drawn into.
+// two is drawn into. Held in pages of their own as a PartCover's are, so that an area only the
+// marks of which are looked at (where what is drawn leaves nothing partly covered) takes no
+// memory for its pixels.
 class PartialCover {
 public:
     // Holds area (scene pixels) with no pixel covered; memory it cannot get leaves it empty.
     void Start(const QRect &area);
     // Holds area with what from holds there (nothing where from does not reach).
     void StartFrom(const PartialCover &from, const QRect &area);
-    // Takes what from holds over the part of the area it shares.
-    void Paste(const PartialCover &from);
+    // Takes what from holds over the part of the area it shares; false (left empty) when it
+    // cannot get the memory to hold it.
+    bool Paste(const PartialCover &from);
+    // Forgets what the pixels of rect hold (as PartialRows::Forget); a copy shared with another
+    // is only taken where one of them holds something.
+    void Forget(const QRect &rect);
     void Clear();
     // Whether any pixel is partly covered.
     bool AnyMarked() const;
@@ -87,9 +93,11 @@ public:
     PartialRows Rows();
 
 private:
+    // Whether a pixel of rect within the area is marked.
+    bool AnyMarkedIn(const QRect &rect) const;
+
     QRect area_;
-    QList<uint8_t> marks_;
-    QList<PartialPixel> pixels_;
+    std::shared_ptr<PartCover> pages_;
 };
 
 }  // namespace platform::swf

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace platform::swf {
@@ -399,6 +400,59 @@ TEST(UnionCovers, RoomIsRefusedPastTheBudgetAndComesBackWithTheCovers)
     CoverRoom::ReleaseSpare();
     EXPECT_TRUE(CoverRoom::Left());
     EXPECT_EQ(takeAll(rooms), first);
+}
+
+// Partial covers shared by a copy: the copy drawn into takes its own with what was held, the
+// first keeps its own; pasting takes the pixels held and drops the marks where none are;
+// forgetting an area keeps the rest.
+TEST(PartialCovers, ACopyDrawnIntoLeavesTheOriginalAsItWas)
+{
+    const QRect area(10, 20, 30, 40);
+    PartialCover original;
+    original.Start(area);
+    ASSERT_FALSE(original.IsEmpty());
+    EXPECT_FALSE(original.AnyMarked());
+    const PartialPixel held{0xFF102030u, 0xFF405060u, 1234, 0x00F0};
+    auto mark = [&held](PartialCover &cover, int x, int y) {
+        const PartialRows rows = cover.Rows();
+        rows.marks[rows.Index(x, y)] = 1;
+        rows.pixels[rows.Index(x, y)] = held;
+    };
+    auto at = [](PartialCover &cover, int x, int y) {
+        const PartialRows rows = cover.Rows();
+        const size_t i = rows.Index(x, y);
+        return rows.marks[i] != 0 ? std::optional(rows.pixels[i]) : std::nullopt;
+    };
+    auto same = [](const std::optional<PartialPixel> &a, const PartialPixel &b) {
+        return a && a->before == b.before && a->shape == b.shape && a->open == b.open && a->samples == b.samples;
+    };
+    mark(original, 12, 25);
+    PartialCover copy = original;
+    mark(copy, 30, 50);
+    copy.Forget(QRect(10, 20, 5, 10));
+    EXPECT_TRUE(same(at(original, 12, 25), held));
+    EXPECT_FALSE(at(original, 30, 50));
+    EXPECT_FALSE(at(copy, 12, 25));
+    EXPECT_TRUE(same(at(copy, 30, 50), held));
+
+    // Pasted over an area reaching beyond it: the marked pixel comes, the marks it lacks go.
+    PartialCover target;
+    target.Start(QRect(0, 0, 40, 55));
+    mark(target, 5, 5);
+    mark(target, 12, 25);
+    mark(target, 39, 54);
+    ASSERT_TRUE(target.Paste(copy));
+    EXPECT_TRUE(same(at(target, 5, 5), held));    // outside the copy's area
+    EXPECT_FALSE(at(target, 12, 25));             // the copy holds nothing here
+    EXPECT_TRUE(same(at(target, 30, 50), held));  // taken from the copy
+    EXPECT_FALSE(at(target, 39, 54));             // nor there
+    PartialCover from;
+    from.StartFrom(original, QRect(0, 0, 20, 30));
+    EXPECT_TRUE(same(at(from, 12, 25), held));
+    EXPECT_TRUE(from.AnyMarked());
+    from.Clear();
+    EXPECT_TRUE(from.IsEmpty());
+    EXPECT_FALSE(from.Rows());
 }
 
 }  // namespace platform::swf
