@@ -22,9 +22,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <utility>
 #include <new>
 #include <string>
+#include <utility>
 #include <sys/stat.h>
 
 namespace movie {

@@ -1155,7 +1155,8 @@ private:
 
     // Enters the group of a repeated run read at step in the shape and among the groups kept, as
     // reading it would: false, entering nothing, when the movie's edges do not reach to it. old
-    // is the old group it repeats, or with own the state its scan left.
+    // is the old group it repeats, or with own the state its scan left; the restyled copy read
+    // made moves into the group entered.
     bool EnterRepeated(const RawGroup &old, const RunStep &step, RepeatedRead &read, bool own)
     {
         const size_t bits = own ? old.bits : NewBits(old, step);
