@@ -49,8 +49,7 @@ void BelowLayer::Drop()
 bool BelowLayer::KeepPartialCovers(const PartialCover &drawn)
 {
     if (!drawn.AnyMarked()) {
-        partial_.Forget(drawn.Area());
-        return true;
+        return partial_.Forget(drawn.Area());
     }
     if (partial_.IsEmpty()) {
         partial_.Start(image_.rect());

@@ -76,8 +76,7 @@ bool PartialCover::Paste(const PartialCover &from)
         return true;
     }
     if (!from.AnyMarkedIn(shared)) {
-        Forget(shared);  // nothing to take but that nothing is held there
-        return true;
+        return Forget(shared);  // nothing to take but that nothing is held there
     }
     const PartialRows source = from.pages_->Rows();
     const PartialRows to = Rows();
@@ -98,11 +97,14 @@ bool PartialCover::Paste(const PartialCover &from)
     return true;
 }
 
-void PartialCover::Forget(const QRect &rect)
+bool PartialCover::Forget(const QRect &rect)
 {
-    if (AnyMarkedIn(rect)) {
-        Rows().Forget(rect);
+    if (!AnyMarkedIn(rect)) {
+        return true;
     }
+    const PartialRows rows = Rows();
+    rows.Forget(rect);
+    return static_cast<bool>(rows);
 }
 
 bool PartialCover::AnyMarked() const

@@ -81,8 +81,9 @@ public:
     // cannot get the memory to hold it.
     bool Paste(const PartialCover &from);
     // Forgets what the pixels of rect hold (as PartialRows::Forget); a copy shared with another
-    // is only taken where one of them holds something.
-    void Forget(const QRect &rect);
+    // is only taken where one of them holds something. False (left empty) when it cannot get the
+    // memory for that copy.
+    bool Forget(const QRect &rect);
     void Clear();
     // Whether any pixel is partly covered.
     bool AnyMarked() const;

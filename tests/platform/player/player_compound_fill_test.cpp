@@ -429,7 +429,7 @@ TEST(PartialCovers, ACopyDrawnIntoLeavesTheOriginalAsItWas)
     mark(original, 12, 25);
     PartialCover copy = original;
     mark(copy, 30, 50);
-    copy.Forget(QRect(10, 20, 5, 10));
+    EXPECT_TRUE(copy.Forget(QRect(10, 20, 5, 10)));
     EXPECT_TRUE(same(at(original, 12, 25), held));
     EXPECT_FALSE(at(original, 30, 50));
     EXPECT_FALSE(at(copy, 12, 25));
