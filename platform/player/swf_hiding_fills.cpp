@@ -49,7 +49,6 @@ std::shared_ptr<FilledTiles> FilledTiles::Keep(const QRect &band, int imageWidth
     }
     kept->count_ = runs.size();
     kept->clip_ = band;
-    kept->columns_ = band;
     kept->imageWidth_ = imageWidth;
     return kept;
 }

@@ -141,20 +141,13 @@ PartialRows PartialCover::Rows()
     }
     if (pages_.use_count() > 1) {
         // Shared with a copy: drawn into, it takes pages of its own with what it holds.
-        const std::shared_ptr<PartCover> shared = std::move(pages_);
-        const QRect area = std::exchange(area_, QRect());
-        PartialCover copy;
-        copy.Start(area);
-        if (copy.IsEmpty()) {
+        PartialCover own;
+        own.Start(area_);
+        if (own.IsEmpty() || !own.Paste(*this)) {
+            Clear();
             return {};
         }
-        PartialCover from;
-        from.area_ = area;
-        from.pages_ = shared;
-        if (!copy.Paste(from)) {
-            return {};
-        }
-        *this = std::move(copy);
+        *this = std::move(own);
     }
     return pages_->Rows();
 }
