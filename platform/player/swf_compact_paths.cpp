@@ -244,6 +244,9 @@ CompactPaths CompactPaths::Builder::Finish(const std::vector<const QPainterPath 
 {
     CompactPaths paths;
     paths.count_ = static_cast<uint32_t>(spans_.size());
+    for (size_t i = 0; i < std::min<size_t>(spans_.size(), 64); ++i) {
+        paths.firstEmpty_ |= uint64_t{(spans_[i].flags & kEmpty) != 0} << i;
+    }
     paths.floats_ = points == Points::Float;
     const bool whole = !paths.floats_ && Whole();
     if (whole) {
@@ -301,7 +304,7 @@ CompactPaths::Span CompactPaths::SpanAt(size_t index) const
     return span;
 }
 
-bool CompactPaths::IsEmpty(size_t index) const
+bool CompactPaths::SpanEmpty(size_t index) const
 {
     return (SpanAt(index).flags & kEmpty) != 0;
 }
@@ -309,6 +312,15 @@ bool CompactPaths::IsEmpty(size_t index) const
 size_t CompactPaths::Source(size_t index) const
 {
     return SpanAt(index).source;
+}
+
+size_t CompactPaths::MostElements(size_t index) const
+{
+    if (whole_) {
+        return static_cast<size_t>((*whole_)[index].elementCount());
+    }
+    const Span span = SpanAt(index);
+    return 3 * size_t{span.kindsEnd - span.kinds};
 }
 
 const QPainterPath &CompactPaths::EmptyPath()
@@ -327,7 +339,7 @@ const QPainterPath &CompactPaths::Make(size_t index, QPainterPath &path) const
         return EmptyPath();
     }
     const size_t count = span.kindsEnd - span.kinds;
-    // No call makes more than three elements.
+    // No call makes more than three elements (see MostElements).
     StartMaking(path, (span.flags & kOddEven) != 0 ? Qt::OddEvenFill : Qt::WindingFill, 3 * count + 1);
     const auto *kinds = reinterpret_cast<const uint8_t *>(data_.get() + kindsAt_) + span.kinds;
     const std::byte *points = data_.get() + pointsAt_;

@@ -82,9 +82,12 @@ public:
 
     size_t size() const { return count_; }
     // Whether path index is empty as its QPainterPath tells.
-    bool IsEmpty(size_t index) const;
+    bool IsEmpty(size_t index) const { return index < 64 ? (firstEmpty_ >> index & 1) != 0 : SpanEmpty(index); }
     // The path whose calls path index replays: itself, or the one it repeats.
     size_t Source(size_t index) const;
+    // At most the elements path index makes, told without making it: no call makes more than
+    // three.
+    size_t MostElements(size_t index) const;
     // Makes path index into path (cleared first, so that its allocation is used again) and
     // returns it, or returns the path kept as made.
     const QPainterPath &Make(size_t index, QPainterPath &path) const;
@@ -98,6 +101,7 @@ private:
     friend class PathsMade;
     using Span = Builder::Span;
     Span SpanAt(size_t index) const;
+    bool SpanEmpty(size_t index) const;
 
     std::shared_ptr<const std::byte[]> data_;  // the spans, then the points, then the kinds
     std::shared_ptr<const std::vector<QPainterPath>> whole_;  // the paths as made, in a large group
@@ -107,6 +111,9 @@ private:
     uint32_t bytes_ = 0;
     uint8_t coordinateBytes_ = 0;  // 2, 4 or 8 (a double)
     bool floats_ = false;          // the 4 bytes are a float
+    // Bit i set: path i of the first 64 is empty. Told here, every draw of a group asks it
+    // without reaching for the group's data.
+    uint64_t firstEmpty_ = 0;
 };
 
 // Paths made from compact ones to be drawn, each made once while its group is drawn (a line on

@@ -33,6 +33,13 @@ struct DrawnGroup {
     // The path of fill (line) index, made into made (or kept as made in a large group).
     const QPainterPath &FillPath(size_t index, PathsMade &made) const { return made.Of(paths, index); }
     const QPainterPath &LinePath(size_t index, PathsMade &made) const { return made.Of(paths, fills.size() + index); }
+    // Whether line index's path makes fewer than count elements; made only when the bound on
+    // its elements does not tell.
+    bool LineShorterThan(size_t index, size_t count, PathsMade &made) const
+    {
+        return paths.MostElements(fills.size() + index) < count ||
+               static_cast<size_t>(LinePath(index, made).elementCount()) < count;
+    }
 };
 
 // made, when given, receives the group's paths as they were made (the fills', then the lines').

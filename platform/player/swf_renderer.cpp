@@ -941,7 +941,7 @@ private:
         const bool covers = keepsCovers_ && group.outlines;
         if (!DrawnThin(style, scale)) {
             const bool keptOutline = kept != nullptr && !kept->IsEmpty(index) && !within;
-            if (covers && (keptOutline || group.LinePath(index, made_).elementCount() < kPartLineElements)) {
+            if (covers && (keptOutline || group.LineShorterThan(index, kPartLineElements, made_))) {
                 coverKey = CoverKey{draw.world, sampling, keptOutline};
                 target = CompoundTargetWithin(draw, within);
                 if (target && RefilledFromCover(group, index, *coverKey, *target, qPremultiply(cx.Apply(style.color)))) {
@@ -1032,11 +1032,11 @@ private:
     bool DrawnInTiles(const GroupDraw &draw, size_t index, const ColorTransform &cx)
     {
         const DrawnGroup &group = *draw.group;
-        const QPainterPath &line = group.LinePath(index, made_);
-        const LineStyle &style = group.lines[index];
-        if (line.elementCount() < kLongLineElements) {
+        if (group.LineShorterThan(index, kLongLineElements, made_)) {
             return false;
         }
+        const QPainterPath &line = group.LinePath(index, made_);
+        const LineStyle &style = group.lines[index];
         const QRect part = sceneClip_.intersected(draw.device).toAlignedRect();
         if (part.isEmpty()) {
             return false;

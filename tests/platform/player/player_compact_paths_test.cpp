@@ -129,6 +129,15 @@ const Case kCases[] = {
          const double reach = std::ldexp(1.0, 40);
          return Group(1, {20}, Contour({{0, 0}, {reach, -reach}, {std::ldexp(1.0, 53), 1e300}}, 0.5, 1, 1));
      }},
+    // Past the first 64 styles, whether a path is empty is read from the group's data.
+    {"SeventyFillsEveryOtherEmpty",
+     [] {
+         std::vector<Edge> edges;
+         for (int32_t fill = 1; fill <= 70; fill += 2) {
+             edges = Joined(edges, Contour(Square(fill * 20, 0, 10), fill % 4 == 1 ? 0.2 : 0, fill, 0));
+         }
+         return Group(70, {5}, Joined(edges, Contour(Square(0, 50, 30), 0, 0, 1)));
+     }},
     {"LargeGroupKeptAsMade",
      [] {
          std::vector<QPointF> corners;
@@ -156,6 +165,16 @@ TEST(CompactPaths, EveryPathIsMadeElementForElementAsWhenItsGroupWasBuilt)
                 EXPECT_EQ(fill ? group.FillEmpty(style) : group.LineEmpty(style), made[i].isEmpty());
                 EXPECT_TRUE(swftest::SameElements(
                     fill ? group.FillPath(style, scratch) : group.LinePath(style, scratch), made[i]));
+                // The bound told without making the path holds it, and a line is found shorter
+                // than a count exactly when it is, on either side of the bound.
+                const auto elements = static_cast<size_t>(made[i].elementCount());
+                const size_t most = group.paths.MostElements(i);
+                EXPECT_GE(most, elements);
+                if (!fill) {
+                    for (const size_t count : {elements, elements + 1, most, most + 1}) {
+                        EXPECT_EQ(group.LineShorterThan(style, count, scratch), elements < count) << count;
+                    }
+                }
             }
         }
         // Copies of the group (restyled ones) make the same paths.
