@@ -1050,7 +1050,9 @@ private:
         int imageWidth = 0;
         if (source.gradient != nullptr) {
             // The gradient's pixels of the run, made now.
-            sourceRow_.resize(static_cast<size_t>(end - begin));
+            if (sourceRow_.size() < static_cast<size_t>(end - begin)) {
+                sourceRow_.resize(static_cast<size_t>(end - begin));  // only grown: every pixel asked for is made
+            }
             source.gradient->Row(row_ - source.origin.y(), begin - source.origin.x(), end - begin, sourceRow_.data());
             image = sourceRow_.data();
             imageLeft = begin;
