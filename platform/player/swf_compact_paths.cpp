@@ -17,6 +17,13 @@ enum Kind : uint8_t { kMove, kLine, kQuad, kCubic, kClose };
 
 enum Flag : uint8_t { kEmpty = 1, kOddEven = 2 };
 
+// At most the elements a path of calls makes: no call makes more than three, besides the move
+// a path starts with.
+size_t MostElementsOf(size_t calls)
+{
+    return 3 * calls + 1;
+}
+
 // Whether value is kept exactly as an integer of type T (not -0, not a fraction).
 template <typename T>
 bool FitsIn(double value)
@@ -320,7 +327,7 @@ size_t CompactPaths::MostElements(size_t index) const
         return static_cast<size_t>((*whole_)[index].elementCount());
     }
     const Span span = SpanAt(index);
-    return 3 * size_t{span.kindsEnd - span.kinds};
+    return MostElementsOf(span.kindsEnd - span.kinds);
 }
 
 const QPainterPath &CompactPaths::EmptyPath()
@@ -339,8 +346,7 @@ const QPainterPath &CompactPaths::Make(size_t index, QPainterPath &path) const
         return EmptyPath();
     }
     const size_t count = span.kindsEnd - span.kinds;
-    // No call makes more than three elements (see MostElements).
-    StartMaking(path, (span.flags & kOddEven) != 0 ? Qt::OddEvenFill : Qt::WindingFill, 3 * count + 1);
+    StartMaking(path, (span.flags & kOddEven) != 0 ? Qt::OddEvenFill : Qt::WindingFill, MostElementsOf(count));
     const auto *kinds = reinterpret_cast<const uint8_t *>(data_.get() + kindsAt_) + span.kinds;
     const std::byte *points = data_.get() + pointsAt_;
     switch (coordinateBytes_) {

@@ -86,7 +86,7 @@ public:
     // The path whose calls path index replays: itself, or the one it repeats.
     size_t Source(size_t index) const;
     // At most the elements path index makes, told without making it: no call makes more than
-    // three.
+    // three, besides the move a path starts with.
     size_t MostElements(size_t index) const;
     // Makes path index into path (cleared first, so that its allocation is used again) and
     // returns it, or returns the path kept as made.
