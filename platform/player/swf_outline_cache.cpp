@@ -125,7 +125,7 @@ bool OutlineCache::KeepCoverLocked(size_t slot, const CoverKey &key, std::shared
             return false;
         }
         const bool held = kept.key == key && cover->Clip().contains(kept.cover->Clip());
-        const bool movedFrom = !kept.key.SameWorld(key) && kept.used != render;
+        const bool movedFrom = MovedFrom(kept, key, render);
         ofSlot += held || movedFrom ? 0 : 1;
         return held || movedFrom;
     };
@@ -136,6 +136,14 @@ bool OutlineCache::KeepCoverLocked(size_t slot, const CoverKey &key, std::shared
     }
     covers_.push_back({slot, key, std::move(cover), render});
     return !std::exchange(registered_, true);
+}
+
+void OutlineCache::DropCoversMovedFrom(size_t slot, const CoverKey &key, uint64_t render)
+{
+    const std::lock_guard<std::mutex> hold(lock_);
+    covers_.erase(std::remove_if(covers_.begin(), covers_.end(),
+                                 [&](const KeptCover &kept) { return kept.slot == slot && MovedFrom(kept, key, render); }),
+                  covers_.end());
 }
 
 bool OutlineCache::Readied(double scale) const

@@ -107,6 +107,9 @@ public:
     // another placement not used in this render (the group moved: they would only take room from
     // the covers of what is drawn), and of the one least lately used beyond kCoversPerSlot.
     void KeepCover(size_t slot, const CoverKey &key, std::shared_ptr<const SweptCover> cover, uint64_t render);
+    // Lets go of the slot's covers through another placement not used in render, as keeping a
+    // cover as key would: called before the fill, so that their room is back for its cover.
+    void DropCoversMovedFrom(size_t slot, const CoverKey &key, uint64_t render);
     // Gives back, in every cache, the covers last used before render: for a render that finds
     // the cover budget taken (those neither it nor the render before used), and for a player
     // left idle (those not used through the view it shows).
@@ -123,6 +126,13 @@ private:
         std::shared_ptr<const SweptCover> cover;
         uint64_t used = 0;  // the render that made or last used it
     };
+
+    // Whether kept is through another placement than key and was not used in render: the group
+    // moved, and it would only take room from the covers of what is drawn.
+    static bool MovedFrom(const KeptCover &kept, const CoverKey &key, uint64_t render)
+    {
+        return !kept.key.SameWorld(key) && kept.used != render;
+    }
 
     std::shared_ptr<const SweptCover> FindCover(size_t slot, const CoverKey &key, const QRect &clip, bool sameClip,
                                                 int imageWidth, uint64_t render);

@@ -624,6 +624,9 @@ private:
         }
         WhollyFilledTiles(draw.group->FillPath(fill, hidingMade_), draw.world, hiding_.Grid(), filledTiles_);
         hiding_.Cover(filledTiles_.data(), filledTiles_.data() + filledTiles_.size(), index);
+        if (keepsCovers_) {
+            cache.DropCoversMovedFrom(OutlineCache::kFilledTilesSlot, key, render_);
+        }
         if (keepsCovers_ && CoverRoom::Left()) {
             if (std::shared_ptr<FilledTiles> kept = FilledTiles::Keep(band, imageWidth, filledTiles_)) {
                 cache.KeepCover(OutlineCache::kFilledTilesSlot, key, std::move(kept), render_);
@@ -893,6 +896,11 @@ private:
     template <typename Cover, typename Fill>
     void FillKeepingCover(const DrawnGroup &group, size_t slot, const CoverKey *key, const Fill &fill)
     {
+        if (key != nullptr) {
+            // The group's covers through the place it left go first: everything moved at once
+            // then keeps its new covers in the room its old ones held.
+            group.outlines->DropCoversMovedFrom(slot, *key, render_);
+        }
         auto cover = key && CoverRoom::Left() ? std::make_shared<Cover>() : nullptr;
         fill(cover.get());
         if (cover && !cover->Clip().isEmpty()) {

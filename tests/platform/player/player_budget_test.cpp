@@ -769,6 +769,15 @@ TEST(PlayerBudgets, ACoverGoesWhenItsLineMovesOrNoRecentRenderUsedIt)
     OutlineCache::ReleaseCoversUsedBefore(3);
     EXPECT_TRUE(cache->CoverOf<UnionCover>(0, moved, image.rect(), image.width(), 4));
     EXPECT_FALSE(other->CoverOf<UnionCover>(0, here, image.rect(), image.width(), 4));
+    // Before a fill through a new place takes room, the covers through the places the group left
+    // go, unless this render used them: the room they held is the new cover's.
+    cache->KeepCover(0, here, coverThrough(here.world), 5);
+    cache->KeepCover(1, here, coverThrough(here.world), 5);
+    ASSERT_TRUE(cache->CoverOf<UnionCover>(1, here, image.rect(), image.width(), 6));
+    cache->DropCoversMovedFrom(0, moved, 6);
+    cache->DropCoversMovedFrom(1, moved, 6);
+    EXPECT_FALSE(cache->CoverOf<UnionCover>(0, here, image.rect(), image.width(), 6));
+    EXPECT_TRUE(cache->CoverOf<UnionCover>(1, here, image.rect(), image.width(), 6));
     // A cache let go while it keeps covers is forgotten by the next look at them all.
     cache.reset();
     OutlineCache::ReleaseCoversUsedBefore(9);
