@@ -22,6 +22,8 @@ struct PartialPixel {
     QRgb shape = 0;         // their colour over the part they cover (premultiplied)
     uint16_t open = 0;      // the part of the pixel they leave uncovered, in 1/kWholeOpen
     uint16_t samples = 0;   // the sample points they cover: bit 4 * row + column
+
+    bool operator==(const PartialPixel &) const = default;
 };
 
 constexpr int kWholeOpen = 65535;

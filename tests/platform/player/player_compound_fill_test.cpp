@@ -418,22 +418,20 @@ TEST(PartialCovers, ACopyDrawnIntoLeavesTheOriginalAsItWas)
         rows.marks[rows.Index(x, y)] = 1;
         rows.pixels[rows.Index(x, y)] = held;
     };
+    // What a pixel holds, nothing where it is not marked.
     auto at = [](PartialCover &cover, int x, int y) {
         const PartialRows rows = cover.Rows();
         const size_t i = rows.Index(x, y);
         return rows.marks[i] != 0 ? std::optional(rows.pixels[i]) : std::nullopt;
     };
-    auto same = [](const std::optional<PartialPixel> &a, const PartialPixel &b) {
-        return a && a->before == b.before && a->shape == b.shape && a->open == b.open && a->samples == b.samples;
-    };
     mark(original, 12, 25);
     PartialCover copy = original;
     mark(copy, 30, 50);
     EXPECT_TRUE(copy.Forget(QRect(10, 20, 5, 10)));
-    EXPECT_TRUE(same(at(original, 12, 25), held));
+    EXPECT_EQ(at(original, 12, 25), held);
     EXPECT_FALSE(at(original, 30, 50));
     EXPECT_FALSE(at(copy, 12, 25));
-    EXPECT_TRUE(same(at(copy, 30, 50), held));
+    EXPECT_EQ(at(copy, 30, 50), held);
 
     // Pasted over an area reaching beyond it: the marked pixel comes, the marks it lacks go.
     PartialCover target;
@@ -442,13 +440,13 @@ TEST(PartialCovers, ACopyDrawnIntoLeavesTheOriginalAsItWas)
     mark(target, 12, 25);
     mark(target, 39, 54);
     ASSERT_TRUE(target.Paste(copy));
-    EXPECT_TRUE(same(at(target, 5, 5), held));    // outside the copy's area
-    EXPECT_FALSE(at(target, 12, 25));             // the copy holds nothing here
-    EXPECT_TRUE(same(at(target, 30, 50), held));  // taken from the copy
-    EXPECT_FALSE(at(target, 39, 54));             // nor there
+    EXPECT_EQ(at(target, 5, 5), held);    // outside the copy's area
+    EXPECT_FALSE(at(target, 12, 25));     // the copy holds nothing here
+    EXPECT_EQ(at(target, 30, 50), held);  // taken from the copy
+    EXPECT_FALSE(at(target, 39, 54));     // nor there
     PartialCover from;
     from.StartFrom(original, QRect(0, 0, 20, 30));
-    EXPECT_TRUE(same(at(from, 12, 25), held));
+    EXPECT_EQ(at(from, 12, 25), held);
     EXPECT_TRUE(from.AnyMarked());
     from.Clear();
     EXPECT_TRUE(from.IsEmpty());
