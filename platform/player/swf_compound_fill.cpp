@@ -745,15 +745,61 @@ private:
 
 namespace {
 
+// The parts of a scene row that the tiles a later group's fill hides leave shown (all of it
+// where nothing is hidden).
+class ShownParts {
+public:
+    ShownParts(const HiddenTiles *hidden, int y)
+    {
+        if (hidden != nullptr && y >= hidden->grid.area.top() && y <= hidden->grid.area.bottom()) {
+            hidden_ = hidden;
+            rowFirst_ = (y - hidden->grid.area.top()) / hidden->grid.side * hidden->grid.Columns();
+        }
+    }
+
+    // Calls paint(from, to) for each stretch of columns [begin, end) that lies in no hidden tile.
+    template <typename Paint>
+    void Each(int begin, int end, const Paint &paint) const
+    {
+        if (hidden_ == nullptr) {
+            paint(begin, end);
+            return;
+        }
+        const int left = hidden_->grid.area.left();
+        const int side = hidden_->grid.side;
+        const int stop = std::min(end, hidden_->grid.area.right() + 1);
+        int shownFrom = begin;  // columns outside the grid are shown
+        for (int x = std::max(begin, left); x < stop;) {
+            const int column = (x - left) / side;
+            const int tileEnd = std::min(stop, left + (column + 1) * side);
+            if (hidden_->Hides(rowFirst_ + column)) {
+                if (shownFrom < x) {
+                    paint(shownFrom, x);
+                }
+                shownFrom = tileEnd;
+            }
+            x = tileEnd;
+        }
+        if (shownFrom < end) {
+            paint(shownFrom, end);
+        }
+    }
+
+private:
+    const HiddenTiles *hidden_ = nullptr;
+    int32_t rowFirst_ = 0;  // the tile of the row's tile row in the grid's first column
+};
+
 // One row of the sweep: cells from the lines, then coverages into the row's sums, or straight
 // into its pixels where one style alone has cells in the row.
 class RowSweep {
 public:
+    // The pixels in tiles that hidden hides (where given) are recorded but not painted.
     RowSweep(int columns, const QRect &clip, FillRule rule, const PartialRows &partial, PartialUse use,
-             Scratch &scratch, SweepRecorder *recorder)
+             Scratch &scratch, SweepRecorder *recorder, const HiddenTiles *hidden)
         : columns_(columns), clipLeft_(clip.left()), clipRight_(clip.right()), rule_(rule), partial_(partial),
           use_(use), cells_(scratch.cells), spare_(scratch.spareCells), sums_(scratch.sums),
-          samples_(scratch.samples), sourceRow_(scratch.sourceRow), recorder_(recorder)
+          samples_(scratch.samples), sourceRow_(scratch.sourceRow), recorder_(recorder), hidden_(hidden)
     {
         sums_.assign(static_cast<size_t>(clip.width()) * 5, 0.0f);
         samples_.assign(use == PartialUse::Kept ? static_cast<size_t>(clip.width()) : 0, 0);
@@ -762,6 +808,7 @@ public:
     void Reset(int row)
     {
         row_ = row;
+        shown_ = ShownParts(hidden_, row);
         cells_.clear();
         touchedLeft_ = clipRight_ + 1;
         touchedRight_ = clipLeft_ - 1;
@@ -1037,6 +1084,12 @@ private:
         if (recorder_ != nullptr) {
             recorder_->Add(begin, end, f, style, samples, direct_);
         }
+        shown_.Each(begin, end, [&](int from, int to) { Paint(from, to, f, style, samples); });
+    }
+
+    // Paints columns [begin, end) of the row with coverage f of style at sample points samples.
+    void Paint(int begin, int end, float f, int32_t style, uint16_t samples)
+    {
         const CompoundSource &source = (*sources_)[static_cast<size_t>(style)];
         if (direct_ && !source.Pixels() && (use_ != PartialUse::Kept || f == 1)) {
             PaintSolidRun(pixels_ + begin, use_ != PartialUse::None ? marks_ + (begin - partialLeft_) : nullptr,
@@ -1116,6 +1169,8 @@ private:
     const std::vector<CompoundSource> *sources_ = nullptr;  // by style
     bool direct_ = false;      // one style in the row: drawn straight into pixels_
     SweepRecorder *recorder_ = nullptr;
+    const HiddenTiles *hidden_ = nullptr;
+    ShownParts shown_{nullptr, 0};  // the row's columns to paint
 };
 
 }  // namespace
@@ -1210,7 +1265,8 @@ void Fill(const CompoundTarget &target, const std::vector<CompoundSource> &sourc
     const QRect columns(QPoint(clipLeft, clip.top()), QPoint(clipRight, clip.bottom()));
     const int firstRow = column(lines.front().y0 - kSubpixelsInt, clip.top(), clip.bottom());
     const int endRow = column(lowest + kSubpixelsInt, clip.top(), clip.bottom()) + 1;
-    RowSweep sweep(image.width(), columns, rule, target.partial, use, scratch, recorder ? &*recorder : nullptr);
+    RowSweep sweep(image.width(), columns, rule, target.partial, use, scratch, recorder ? &*recorder : nullptr,
+                   target.hidden);
     std::vector<size_t> &active = scratch.active;
     Trim(active);
     size_t next = 0;
@@ -1292,7 +1348,7 @@ bool RefillCompound(const CompoundTarget &target, const CompoundCover &cover, co
         return false;
     }
     thread_local Scratch scratch;
-    RowSweep sweep(image.width(), cover.Columns(), FillRule(), target.partial, use, scratch, nullptr);
+    RowSweep sweep(image.width(), cover.Columns(), FillRule(), target.partial, use, scratch, nullptr, target.hidden);
     for (int y = clip.top(); y <= clip.bottom(); ++y) {
         const CompoundRun *begin = cover.RowBegin(y);
         const CompoundRun *end = cover.RowEnd(y);
@@ -1331,12 +1387,15 @@ bool RefillUnion(const CompoundTarget &target, const UnionCover &cover, QRgb col
     for (int y = clip.top(); y <= clip.bottom(); ++y) {
         auto *pixels = reinterpret_cast<QRgb *>(image.scanLine(y - target.imageTop));
         uint8_t *marks = forgets ? target.partial.marks + target.partial.Index(clip.left(), y) : nullptr;
+        const ShownParts shown(target.hidden, y);
         for (const UnionCover::Run *run = cover.RowBegin(y); run != cover.RowEnd(y); ++run) {
             const int begin = std::max(cover.Clip().left() + run->from, clip.left());
             const int end = std::min(cover.Clip().left() + run->from + run->count, clip.right() + 1);
             if (begin < end) {
-                PaintSolidRun(pixels + begin, marks != nullptr ? marks + (begin - clip.left()) : nullptr, end - begin,
-                              run->coverage, color);
+                shown.Each(begin, end, [&](int from, int to) {
+                    PaintSolidRun(pixels + from, marks != nullptr ? marks + (from - clip.left()) : nullptr, to - from,
+                                  run->coverage, color);
+                });
             }
         }
     }

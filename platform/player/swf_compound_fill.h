@@ -36,6 +36,30 @@ struct CompoundSource {
     bool Pixels() const { return image != nullptr || gradient != nullptr; }
 };
 
+// Square tiles of side scene pixels over area, row by row from its top left corner; the last
+// column and row are cut short where the area ends.
+struct TileGrid {
+    QRect area;
+    int side = 8;
+
+    int Columns() const { return (area.width() + side - 1) / side; }
+    int Rows() const { return (area.height() + side - 1) / side; }
+    // The tiles' rectangle (in tiles) that rect (scene pixels) reaches into; empty when none.
+    QRect TilesOf(const QRect &rect) const;
+};
+
+// The tiles of a band that opaque fills of groups drawn after one group cover wholly
+// (swf_hiding_fills.h): each such fill sets every pixel of its tiles to its own colour and
+// forgets what was partly covered there, so the fills of that group leave those pixels alone
+// (while still keeping them in their covers); the picture is the same.
+struct HiddenTiles {
+    const int32_t *hiding = nullptr;  // by tile of grid, the last group whose fill covers it wholly
+    TileGrid grid;
+    int32_t group = 0;  // the group drawn: the tiles of a later one hide it
+
+    bool Hides(int32_t tile) const { return hiding[tile] > group; }
+};
+
 // Where a compound fill draws. Scene pixels are the device pixels of the whole picture; the
 // image holds scene rows from imageTop on and every scene column from 0. Only pixels of clip
 // (scene pixels) change. Edges are followed across the rows of clip only, and from the image's
@@ -50,6 +74,7 @@ struct CompoundTarget {
     QRect clip;
     PartialRows partial = {};
     bool forgetsPartial = false;
+    const HiddenTiles *hidden = nullptr;  // where set, fills paint no pixel of the tiles it hides
 };
 
 // The part of the target's clip that its image holds: the scene pixels a fill may change.
@@ -172,18 +197,6 @@ void FillUnion(const CompoundTarget &target, const QPainterPath &path, QRgb colo
 // drawn) when the cover does not hold the target's clip or was made in an image of another
 // width.
 bool RefillUnion(const CompoundTarget &target, const UnionCover &cover, QRgb color, RenderCounts &counts);
-
-// Square tiles of side scene pixels over area, row by row from its top left corner; the last
-// column and row are cut short where the area ends.
-struct TileGrid {
-    QRect area;
-    int side = 8;
-
-    int Columns() const { return (area.width() + side - 1) / side; }
-    int Rows() const { return (area.height() + side - 1) / side; }
-    // The tiles' rectangle (in tiles) that rect (scene pixels) reaches into; empty when none.
-    QRect TilesOf(const QRect &rect) const;
-};
 
 // A run of tiles along a row of a TileGrid: columns [from, from + count) of tile row row.
 struct TileRun {

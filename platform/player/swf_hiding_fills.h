@@ -3,7 +3,8 @@
 // below. So where the compound rasteriser fills every group (at quality high, with no clipping
 // layer), a group whose area in the band lies in tiles that such fills of later groups cover
 // wholly is passed over, and a group hidden in part is drawn only over the tiles around the part
-// shown: the picture is the same. Internal to the player.
+// shown, its fills painting none of the tiles hidden (HiddenTiles): the picture is the same.
+// Internal to the player.
 #pragma once
 
 #include "platform/player/swf_compound_fill.h"
@@ -65,6 +66,8 @@ public:
     // taken back from the first one up while drawing.
     void KeepShownArea(const QRect &shown) { shown_.push_back(shown); }
     QRect TakeShownArea();
+    // The tiles that the fills of groups after the index-th hide, for its fills.
+    HiddenTiles HiddenFrom(int32_t index) const { return {tiles_.data(), grid_, index}; }
 
 private:
     static constexpr int kTile = 8;

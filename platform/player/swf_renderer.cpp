@@ -472,6 +472,9 @@ public:
                     continue;
                 }
                 shownArea_ = hiding_.Looking() ? std::optional(hiding_.TakeShownArea()) : std::nullopt;
+                if (shownArea_) {
+                    hiddenTiles_ = hiding_.HiddenFrom(static_cast<int32_t>(i));
+                }
                 if (!shownArea_ || !shownArea_->isEmpty()) {
                     SetTransform(draw.world);
                     DrawGroup(draw, cx);
@@ -557,7 +560,8 @@ private:
             band &= *shownArea_;
         }
         const QRect clip = QRectF(band).intersected(draw.device).toAlignedRect().intersected(band);
-        return CompoundTarget{static_cast<QImage *>(painter_.device()), *imageTop, clip, partial_};
+        return CompoundTarget{static_cast<QImage *>(painter_.device()), *imageTop, clip, partial_, false,
+                              shownArea_ ? &hiddenTiles_ : nullptr};
     }
 
     // Before the painter draws a group: the partial covers where it may draw are forgotten.
@@ -1198,6 +1202,7 @@ private:
     std::vector<TileRun> filledTiles_;
     PathsMade hidingMade_;            // the fills looked at for it
     std::optional<QRect> shownArea_;  // where the group being drawn is not hidden
+    HiddenTiles hiddenTiles_;         // while shownArea_ is set: the tiles later groups hide in it
 };
 
 // Without anti-aliasing a pixel is drawn when its centre lies inside a shape. A centre exactly on

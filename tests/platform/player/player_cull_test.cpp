@@ -314,6 +314,9 @@ TEST(PlayerCulling, GroupsHiddenByLaterOpaqueFillsArePassedOverAndNoPixelChanges
             if (!placement && part.width() == kWidth && part.height() == kHeight) {
                 EXPECT_LT(passedOver.compoundLines, everyGroup.compoundLines * 3 / 4);
             }
+            // Drawn again from what they left, fills and lines pass over the tiles later fills hide.
+            EXPECT_GT(again.fillsRefilled, 0);
+            EXPECT_GT(again.unionsRefilled, 0);
         }
     }
 }
