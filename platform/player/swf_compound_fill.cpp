@@ -751,9 +751,16 @@ class ShownParts {
 public:
     ShownParts(const HiddenTiles *hidden, int y)
     {
-        if (hidden != nullptr && y >= hidden->grid.area.top() && y <= hidden->grid.area.bottom()) {
-            hidden_ = hidden;
-            rowFirst_ = (y - hidden->grid.area.top()) / hidden->grid.side * hidden->grid.Columns();
+        if (hidden == nullptr) {
+            return;
+        }
+        const TileGrid &grid = hidden->grid;
+        if (y >= grid.area.top() && y <= grid.area.bottom()) {
+            hiding_ = hidden->hiding + (y - grid.area.top()) / grid.side * grid.Columns();
+            group_ = hidden->group;
+            left_ = grid.area.left();
+            stop_ = grid.area.right() + 1;
+            side_ = grid.side;
         }
     }
 
@@ -761,24 +768,33 @@ public:
     template <typename Paint>
     void Each(int begin, int end, const Paint &paint) const
     {
-        if (hidden_ == nullptr) {
+        const int stop = std::min(end, stop_);
+        int x = std::max(begin, left_);
+        if (hiding_ == nullptr || x >= stop) {
             paint(begin, end);
             return;
         }
-        const int left = hidden_->grid.area.left();
-        const int side = hidden_->grid.side;
-        const int stop = std::min(end, hidden_->grid.area.right() + 1);
+        int column = (x - left_) / side_;
+        int tileEnd = left_ + (column + 1) * side_;
+        if (begin >= left_ && end <= std::min(tileEnd, stop_)) {  // most runs lie in one tile
+            if (hiding_[column] <= group_) {
+                paint(begin, end);
+            }
+            return;
+        }
         int shownFrom = begin;  // columns outside the grid are shown
-        for (int x = std::max(begin, left); x < stop;) {
-            const int column = (x - left) / side;
-            const int tileEnd = std::min(stop, left + (column + 1) * side);
-            if (hidden_->Hides(rowFirst_ + column)) {
+        for (;; ++column, tileEnd += side_) {
+            const int next = std::min(stop, tileEnd);
+            if (hiding_[column] > group_) {
                 if (shownFrom < x) {
                     paint(shownFrom, x);
                 }
-                shownFrom = tileEnd;
+                shownFrom = next;
             }
-            x = tileEnd;
+            if (next >= stop) {
+                break;
+            }
+            x = next;
         }
         if (shownFrom < end) {
             paint(shownFrom, end);
@@ -786,8 +802,11 @@ public:
     }
 
 private:
-    const HiddenTiles *hidden_ = nullptr;
-    int32_t rowFirst_ = 0;  // the tile of the row's tile row in the grid's first column
+    const int32_t *hiding_ = nullptr;  // the row's tiles of the grid (null: nothing hidden)
+    int32_t group_ = 0;
+    int left_ = 0;
+    int stop_ = 0;
+    int side_ = 1;
 };
 
 // One row of the sweep: cells from the lines, then coverages into the row's sums, or straight

@@ -56,8 +56,6 @@ struct HiddenTiles {
     const int32_t *hiding = nullptr;  // by tile of grid, the last group whose fill covers it wholly
     TileGrid grid;
     int32_t group = 0;  // the group drawn: the tiles of a later one hide it
-
-    bool Hides(int32_t tile) const { return hiding[tile] > group; }
 };
 
 // Where a compound fill draws. Scene pixels are the device pixels of the whole picture; the
