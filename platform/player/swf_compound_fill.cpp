@@ -745,6 +745,22 @@ private:
 
 namespace {
 
+// The pixels of a target's scene rows, found from its image's bits once (QImage::scanLine looks
+// whether the image is shared at every call).
+class TargetRows {
+public:
+    explicit TargetRows(const CompoundTarget &target)
+        : bits_(target.image->bits()), stride_(target.image->bytesPerLine()), top_(target.imageTop)
+    {
+    }
+    QRgb *Row(int y) const { return reinterpret_cast<QRgb *>(bits_ + stride_ * (y - top_)); }
+
+private:
+    uchar *bits_;
+    qsizetype stride_;
+    int top_;
+};
+
 // The parts of a scene row that the tiles a later group's fill hides leave shown (all of it
 // where nothing is hidden).
 class ShownParts {
@@ -1286,6 +1302,7 @@ void Fill(const CompoundTarget &target, const std::vector<CompoundSource> &sourc
     const int endRow = column(lowest + kSubpixelsInt, clip.top(), clip.bottom()) + 1;
     RowSweep sweep(image.width(), columns, rule, target.partial, use, scratch, recorder ? &*recorder : nullptr,
                    target.hidden);
+    const TargetRows rows(target);
     std::vector<size_t> &active = scratch.active;
     Trim(active);
     size_t next = 0;
@@ -1307,7 +1324,7 @@ void Fill(const CompoundTarget &target, const std::vector<CompoundSource> &sourc
         active.resize(kept);
         followed += static_cast<int64_t>(kept);
         cells += static_cast<int64_t>(sweep.CellCount());
-        sweep.Cover(sources, reinterpret_cast<QRgb *>(image.scanLine(row - target.imageTop)));
+        sweep.Cover(sources, rows.Row(row));
         sweep.Blend();
     }
     counts.compoundLines += followed;
@@ -1368,12 +1385,13 @@ bool RefillCompound(const CompoundTarget &target, const CompoundCover &cover, co
     }
     thread_local Scratch scratch;
     RowSweep sweep(image.width(), cover.Columns(), FillRule(), target.partial, use, scratch, nullptr, target.hidden);
+    const TargetRows rows(target);
     for (int y = clip.top(); y <= clip.bottom(); ++y) {
         const CompoundRun *begin = cover.RowBegin(y);
         const CompoundRun *end = cover.RowEnd(y);
         if (begin != end) {  // a row the fill left as it was is left so again
             sweep.Reset(y);
-            sweep.Replay(begin, end, clip.left(), sources, reinterpret_cast<QRgb *>(image.scanLine(y - target.imageTop)));
+            sweep.Replay(begin, end, clip.left(), sources, rows.Row(y));
             sweep.Blend();
         }
     }
@@ -1403,8 +1421,9 @@ bool RefillUnion(const CompoundTarget &target, const UnionCover &cover, QRgb col
     }
     // Partial covers are forgotten where a union draws, as its sweep forgets them.
     const bool forgets = target.partial.Holds(clip);
+    const TargetRows rows(target);
     for (int y = clip.top(); y <= clip.bottom(); ++y) {
-        auto *pixels = reinterpret_cast<QRgb *>(image.scanLine(y - target.imageTop));
+        QRgb *pixels = rows.Row(y);
         uint8_t *marks = forgets ? target.partial.marks + target.partial.Index(clip.left(), y) : nullptr;
         const ShownParts shown(target.hidden, y);
         for (const UnionCover::Run *run = cover.RowBegin(y); run != cover.RowEnd(y); ++run) {
