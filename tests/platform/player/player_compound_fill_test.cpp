@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -372,6 +373,124 @@ TEST(CompoundCovers, ACoverFillsItsStylesAgainAsFillingThemDoes)
         EXPECT_FALSE(RefillCompound({&image, 0, c.clip, c.partial ? marks.Rows() : PartialRows()}, cover, sources, counts))
             << c.name;
         EXPECT_EQ(image, ManyValuedPixels(c.width)) << c.name;
+    }
+}
+
+// Tiles that later fills hide: fills and unions, swept or drawn again from a cover, paint no pixel
+// of a hidden tile and every other one (beside the tiles' grid too) as they do with none hidden,
+// partial covers included; a tile the group's own fill hides is not hidden from it. What a fill
+// keeps holds the hidden pixels too: drawn again with none hidden, it paints them all.
+TEST(HiddenTiles, FillsPaintNoPixelOfATileHiddenAndEveryOtherAsWithNone)
+{
+    QPainterPath square;
+    square.addRect(QRectF(1.3, 5.2, 33.5, 40.1));
+    QPainterPath ellipse;
+    ellipse.addEllipse(QPointF(38.6, 31.2), 24.3, 28.7);
+    QPainterPath line(QPointF(0.5, 4));
+    line.cubicTo(40, -10, 10, 60, 63, 50);
+    line.lineTo(20, 68);
+    QPainterPathStroker stroker;
+    stroker.setWidth(5.5);
+    const QPainterPath outline = stroker.createStroke(line);
+    const QTransform world = QTransform::fromScale(1.02, 0.99) * QTransform::fromTranslate(0.3, 0.6);
+    const QRect whole(0, 0, 64, 70);
+    // Seven columns, the last cut short, from column 4; nine rows, the last cut short.
+    const TileGrid grid{QRect(4, 2, 54, 66), 8};
+    constexpr int32_t kGroup = 5;
+    std::vector<int32_t> hiding(static_cast<size_t>(grid.Columns() * grid.Rows()));
+    for (int row = 0; row < grid.Rows(); ++row) {
+        for (int column = 0; column < grid.Columns(); ++column) {
+            const int k = (column + 2 * row) % 3;
+            hiding[static_cast<size_t>(row * grid.Columns() + column)] = k == 0 ? kGroup + 4 : k == 1 ? kGroup : -1;
+        }
+    }
+    const HiddenTiles hidden{hiding.data(), grid, kGroup};
+    auto hiddenAt = [&](int x, int y) {
+        if (!grid.area.contains(x, y)) {
+            return false;
+        }
+        const int tile = (y - grid.area.top()) / grid.side * grid.Columns() + (x - grid.area.left()) / grid.side;
+        return hiding[static_cast<size_t>(tile)] > kGroup;
+    };
+
+    const std::vector<const QPainterPath *> paths{&square, &ellipse};
+    const std::vector<CompoundSource> sources{CompoundSource{qPremultiply(0xC0E02040u)}, CompoundSource{0xFF2060C0u}};
+    RenderCounts counts;
+    CompoundCover compoundCover;
+    UnionCover unionCover;
+    {
+        PartCover marks(whole);
+        QImage first = ManyValuedPixels();
+        FillCompound({&first, 0, whole, marks.Rows()}, paths, sources, world, counts, &compoundCover);
+        FillUnion({&first, 0, whole, marks.Rows()}, outline, 0xFF000000u, world, Sampling::Area, counts, &unionCover);
+    }
+    CompoundCover keptWhileHidden;
+    UnionCover unionKeptWhileHidden;
+    const struct {
+        const char *name;
+        std::function<void(const CompoundTarget &, bool)> draw;  // hidden: the one drawn with tiles hidden
+    } cases[] = {
+        {"fills swept",
+         [&](const CompoundTarget &target, bool hiding) {
+             FillCompound(target, paths, sources, world, counts, hiding ? &keptWhileHidden : nullptr);
+         }},
+        {"fills drawn again", [&](const CompoundTarget &target,
+                                  bool) { ASSERT_TRUE(RefillCompound(target, compoundCover, sources, counts)); }},
+        {"union swept",
+         [&](const CompoundTarget &target, bool hiding) {
+             FillUnion(target, outline, qPremultiply(0x80C04020u), world, Sampling::Area, counts,
+                       hiding ? &unionKeptWhileHidden : nullptr);
+         }},
+        {"union drawn again", [&](const CompoundTarget &target,
+                                  bool) { ASSERT_TRUE(RefillUnion(target, unionCover, qPremultiply(0x80C04020u), counts)); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PartCover shownMarks(whole);
+        PartCover allMarks(whole);
+        QImage shown = ManyValuedPixels();
+        QImage all = ManyValuedPixels();
+        CompoundTarget target{&shown, 0, whole, shownMarks.Rows()};
+        target.hidden = &hidden;
+        c.draw(target, true);
+        c.draw({&all, 0, whole, allMarks.Rows()}, false);
+        int hiddenPainted = 0;
+        int hiddenSkipped = 0;
+        int shownDiffering = 0;
+        for (int y = 0; y < whole.height(); ++y) {
+            for (int x = 0; x < whole.width(); ++x) {
+                const size_t i = shownMarks.Rows().Index(x, y);
+                if (hiddenAt(x, y)) {
+                    hiddenPainted += shown.pixel(x, y) != ManyValuedPixels().pixel(x, y) ? 1 : 0;
+                    hiddenSkipped += all.pixel(x, y) != ManyValuedPixels().pixel(x, y) ? 1 : 0;
+                } else {
+                    shownDiffering += shown.pixel(x, y) != all.pixel(x, y) ||
+                                              shownMarks.Rows().marks[i] != allMarks.Rows().marks[i]
+                                          ? 1
+                                          : 0;
+                }
+            }
+        }
+        EXPECT_EQ(hiddenPainted, 0);
+        EXPECT_GT(hiddenSkipped, 100);
+        EXPECT_EQ(shownDiffering, 0);
+    }
+    // Kept while tiles were hidden, the covers draw every pixel again.
+    for (const bool isUnion : {false, true}) {
+        PartCover refilledMarks(whole);
+        PartCover filledMarks(whole);
+        QImage refilled = ManyValuedPixels();
+        QImage filled = ManyValuedPixels();
+        const CompoundTarget refilledTarget{&refilled, 0, whole, refilledMarks.Rows()};
+        const CompoundTarget filledTarget{&filled, 0, whole, filledMarks.Rows()};
+        if (isUnion) {
+            ASSERT_TRUE(RefillUnion(refilledTarget, unionKeptWhileHidden, 0xFF30A050u, counts));
+            FillUnion(filledTarget, outline, 0xFF30A050u, world, Sampling::Area, counts);
+        } else {
+            ASSERT_TRUE(RefillCompound(refilledTarget, keptWhileHidden, sources, counts));
+            FillCompound(filledTarget, paths, sources, world, counts);
+        }
+        EXPECT_EQ(refilled, filled) << (isUnion ? "union" : "fills");
     }
 }
 
