@@ -630,9 +630,8 @@ private:
         hiding_.Cover(filledTiles_.data(), filledTiles_.data() + filledTiles_.size(), index);
         if (keepsCovers_) {
             cache.DropCoversMovedFrom(OutlineCache::kFilledTilesSlot, key, render_);
-        }
-        if (keepsCovers_ && CoverRoom::Left()) {
-            if (std::shared_ptr<FilledTiles> kept = FilledTiles::Keep(band, imageWidth, filledTiles_)) {
+            if (std::shared_ptr<FilledTiles> kept =
+                    CoverRoom::Left() ? FilledTiles::Keep(band, imageWidth, filledTiles_) : nullptr) {
                 cache.KeepCover(OutlineCache::kFilledTilesSlot, key, std::move(kept), render_);
             }
         }

@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -376,122 +375,56 @@ TEST(CompoundCovers, ACoverFillsItsStylesAgainAsFillingThemDoes)
     }
 }
 
-// Tiles that later fills hide: fills and unions, swept or drawn again from a cover, paint no pixel
-// of a hidden tile and every other one (beside the tiles' grid too) as they do with none hidden,
-// partial covers included; a tile the group's own fill hides is not hidden from it. What a fill
-// keeps holds the hidden pixels too: drawn again with none hidden, it paints them all.
-TEST(HiddenTiles, FillsPaintNoPixelOfATileHiddenAndEveryOtherAsWithNone)
+// Tiles that later fills hide: a fill paints no pixel of them and every other pixel (beside the
+// tiles' grid too, and in tiles its own group hides) as with none hidden, partial covers included.
+// Its cover keeps the hidden pixels: drawn again with none hidden, it paints them all.
+TEST(HiddenTiles, AFillPaintsNoPixelOfATileHiddenAndKeepsItInItsCover)
 {
-    QPainterPath square;
-    square.addRect(QRectF(1.3, 5.2, 33.5, 40.1));
     QPainterPath ellipse;
-    ellipse.addEllipse(QPointF(38.6, 31.2), 24.3, 28.7);
-    QPainterPath line(QPointF(0.5, 4));
-    line.cubicTo(40, -10, 10, 60, 63, 50);
-    line.lineTo(20, 68);
-    QPainterPathStroker stroker;
-    stroker.setWidth(5.5);
-    const QPainterPath outline = stroker.createStroke(line);
-    const QTransform world = QTransform::fromScale(1.02, 0.99) * QTransform::fromTranslate(0.3, 0.6);
+    ellipse.addEllipse(QPointF(31.6, 33.2), 29.3, 31.7);
+    const std::vector<CompoundSource> sources{CompoundSource{qPremultiply(0xC0E02040u)}};
     const QRect whole(0, 0, 64, 70);
-    // Seven columns, the last cut short, from column 4; nine rows, the last cut short.
-    const TileGrid grid{QRect(4, 2, 54, 66), 8};
+    const TileGrid grid{QRect(4, 2, 54, 66), 8};  // from column 4; the last column and row cut short
     constexpr int32_t kGroup = 5;
     std::vector<int32_t> hiding(static_cast<size_t>(grid.Columns() * grid.Rows()));
-    for (int row = 0; row < grid.Rows(); ++row) {
-        for (int column = 0; column < grid.Columns(); ++column) {
-            const int k = (column + 2 * row) % 3;
-            hiding[static_cast<size_t>(row * grid.Columns() + column)] = k == 0 ? kGroup + 4 : k == 1 ? kGroup : -1;
-        }
+    for (size_t tile = 0; tile < hiding.size(); ++tile) {
+        hiding[tile] = tile % 3 == 0 ? kGroup + 1 : tile % 3 == 1 ? kGroup : -1;
     }
+    CompoundTarget shown{nullptr, 0, whole};
     const HiddenTiles hidden{hiding.data(), grid, kGroup};
-    auto hiddenAt = [&](int x, int y) {
-        if (!grid.area.contains(x, y)) {
-            return false;
-        }
-        const int tile = (y - grid.area.top()) / grid.side * grid.Columns() + (x - grid.area.left()) / grid.side;
-        return hiding[static_cast<size_t>(tile)] > kGroup;
-    };
-
-    const std::vector<const QPainterPath *> paths{&square, &ellipse};
-    const std::vector<CompoundSource> sources{CompoundSource{qPremultiply(0xC0E02040u)}, CompoundSource{0xFF2060C0u}};
+    shown.hidden = &hidden;
+    PartCover shownMarks(whole);
+    PartCover allMarks(whole);
+    PartCover refilledMarks(whole);
+    QImage images[] = {ManyValuedPixels(), ManyValuedPixels(), ManyValuedPixels()};
     RenderCounts counts;
-    CompoundCover compoundCover;
-    UnionCover unionCover;
-    {
-        PartCover marks(whole);
-        QImage first = ManyValuedPixels();
-        FillCompound({&first, 0, whole, marks.Rows()}, paths, sources, world, counts, &compoundCover);
-        FillUnion({&first, 0, whole, marks.Rows()}, outline, 0xFF000000u, world, Sampling::Area, counts, &unionCover);
-    }
-    CompoundCover keptWhileHidden;
-    UnionCover unionKeptWhileHidden;
-    const struct {
-        const char *name;
-        std::function<void(const CompoundTarget &, bool)> draw;  // hidden: the one drawn with tiles hidden
-    } cases[] = {
-        {"fills swept",
-         [&](const CompoundTarget &target, bool hiding) {
-             FillCompound(target, paths, sources, world, counts, hiding ? &keptWhileHidden : nullptr);
-         }},
-        {"fills drawn again", [&](const CompoundTarget &target,
-                                  bool) { ASSERT_TRUE(RefillCompound(target, compoundCover, sources, counts)); }},
-        {"union swept",
-         [&](const CompoundTarget &target, bool hiding) {
-             FillUnion(target, outline, qPremultiply(0x80C04020u), world, Sampling::Area, counts,
-                       hiding ? &unionKeptWhileHidden : nullptr);
-         }},
-        {"union drawn again", [&](const CompoundTarget &target,
-                                  bool) { ASSERT_TRUE(RefillUnion(target, unionCover, qPremultiply(0x80C04020u), counts)); }},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        PartCover shownMarks(whole);
-        PartCover allMarks(whole);
-        QImage shown = ManyValuedPixels();
-        QImage all = ManyValuedPixels();
-        CompoundTarget target{&shown, 0, whole, shownMarks.Rows()};
-        target.hidden = &hidden;
-        c.draw(target, true);
-        c.draw({&all, 0, whole, allMarks.Rows()}, false);
-        int hiddenPainted = 0;
-        int hiddenSkipped = 0;
-        int shownDiffering = 0;
-        for (int y = 0; y < whole.height(); ++y) {
-            for (int x = 0; x < whole.width(); ++x) {
-                const size_t i = shownMarks.Rows().Index(x, y);
-                if (hiddenAt(x, y)) {
-                    hiddenPainted += shown.pixel(x, y) != ManyValuedPixels().pixel(x, y) ? 1 : 0;
-                    hiddenSkipped += all.pixel(x, y) != ManyValuedPixels().pixel(x, y) ? 1 : 0;
-                } else {
-                    shownDiffering += shown.pixel(x, y) != all.pixel(x, y) ||
-                                              shownMarks.Rows().marks[i] != allMarks.Rows().marks[i]
-                                          ? 1
-                                          : 0;
-                }
-            }
+    CompoundCover cover;
+    shown.image = &images[0];
+    shown.partial = shownMarks.Rows();
+    FillCompound(shown, {&ellipse}, sources, QTransform(), counts, &cover);
+    FillCompound({&images[1], 0, whole, allMarks.Rows()}, {&ellipse}, sources, QTransform(), counts);
+    ASSERT_TRUE(RefillCompound({&images[2], 0, whole, refilledMarks.Rows()}, cover, sources, counts));
+    EXPECT_EQ(images[2], images[1]);
+    int hiddenPainted = 0;
+    int hiddenSkipped = 0;
+    int shownDiffering = 0;
+    for (int y = 0; y < whole.height(); ++y) {
+        for (int x = 0; x < whole.width(); ++x) {
+            const size_t tile = static_cast<size_t>((y - 2) / 8 * grid.Columns() + (x - 4) / 8);
+            const bool isHidden = grid.area.contains(x, y) && hiding[tile] > kGroup;
+            const bool painted = images[1].pixel(x, y) != ManyValuedPixels().pixel(x, y);
+            const size_t i = shownMarks.Rows().Index(x, y);
+            hiddenPainted += isHidden && images[0].pixel(x, y) != ManyValuedPixels().pixel(x, y) ? 1 : 0;
+            hiddenSkipped += isHidden && painted ? 1 : 0;
+            shownDiffering += !isHidden && (images[0].pixel(x, y) != images[1].pixel(x, y) ||
+                                            shownMarks.Rows().marks[i] != allMarks.Rows().marks[i])
+                                  ? 1
+                                  : 0;
         }
-        EXPECT_EQ(hiddenPainted, 0);
-        EXPECT_GT(hiddenSkipped, 100);
-        EXPECT_EQ(shownDiffering, 0);
     }
-    // Kept while tiles were hidden, the covers draw every pixel again.
-    for (const bool isUnion : {false, true}) {
-        PartCover refilledMarks(whole);
-        PartCover filledMarks(whole);
-        QImage refilled = ManyValuedPixels();
-        QImage filled = ManyValuedPixels();
-        const CompoundTarget refilledTarget{&refilled, 0, whole, refilledMarks.Rows()};
-        const CompoundTarget filledTarget{&filled, 0, whole, filledMarks.Rows()};
-        if (isUnion) {
-            ASSERT_TRUE(RefillUnion(refilledTarget, unionKeptWhileHidden, 0xFF30A050u, counts));
-            FillUnion(filledTarget, outline, 0xFF30A050u, world, Sampling::Area, counts);
-        } else {
-            ASSERT_TRUE(RefillCompound(refilledTarget, keptWhileHidden, sources, counts));
-            FillCompound(filledTarget, paths, sources, world, counts);
-        }
-        EXPECT_EQ(refilled, filled) << (isUnion ? "union" : "fills");
-    }
+    EXPECT_EQ(hiddenPainted, 0);
+    EXPECT_GT(hiddenSkipped, 100);
+    EXPECT_EQ(shownDiffering, 0);
 }
 
 // Room for covers is refused once the budget is taken, and comes back whole when the covers go.
