@@ -186,6 +186,14 @@ const std::vector<PolylineSummary> &SelectedEdgeMask::SummariesOf(const EdgePoly
 
 bool SelectedEdgeMask::Invert(QImage &picture, const EdgePolylines &edges)
 {
+    // The same polylines on a picture of the same size: the mask at the same shift and the same
+    // corrections (a new picture under an unchanged selection).
+    if (edges.generation != 0 && edges.generation == inverted_ && picture.size() == size_ && cutKept_) {
+        XorBitsOnto(picture, bits_, inked_.translated(cutShift_) & picture.rect(), -cutShift_);
+        XorBitsOnto(picture, cut_, cutInked_, QPoint());
+        return true;
+    }
+    inverted_ = 0;  // until inverted: drawing the mask may fail for memory
     const std::vector<PolylineSummary> &summaries = SummariesOf(edges);
     const Key key = KeyOf(summaries);
     QPoint shift = key.origin - key_.origin;
@@ -210,6 +218,7 @@ bool SelectedEdgeMask::Invert(QImage &picture, const EdgePolylines &edges)
         cutKept_ = true;
     }
     XorBitsOnto(picture, cut_, cutInked_, QPoint());
+    inverted_ = edges.generation;
     return reuse;
 }
 

@@ -33,17 +33,21 @@ struct PolylineSummary {
 
 // The outlines to invert, in picture pixels: polyline k runs through points[starts[k]] up to
 // points[starts[k + 1]] (exclusive); starts ends with points.size(). summaries holds either
-// nothing (the mask works them out) or the summary of every polyline.
+// nothing (the mask works them out) or the summary of every polyline. generation, when not 0, is
+// a number their maker gives these polylines and no others: the same generation is the same
+// polylines.
 struct EdgePolylines {
     std::vector<QPoint> points;
     std::vector<size_t> starts{0};
     std::vector<PolylineSummary> summaries;
+    uint64_t generation = 0;
 
     void Clear()
     {
         points.clear();
         starts.assign(1, 0);
         summaries.clear();
+        generation = 0;
     }
     // Ends the polyline begun after the last one ended.
     void EndPolyline() { starts.push_back(points.size()); }
@@ -63,7 +67,8 @@ public:
     static constexpr size_t kMostParts = 4;
 
     // Inverts on picture (Format_RGB32) the polylines drawn with a one-pixel pen. Returns whether
-    // the kept mask was reused (shifted or in place) rather than drawn.
+    // the kept mask was reused (shifted or in place) rather than drawn. The polylines of the
+    // generation inverted last are inverted again as they were, without being looked at.
     bool Invert(QImage &picture, const EdgePolylines &edges);
     // Polylines drawn into masks so far, and those cut by the picture's edge drawn: the work
     // done, whatever the time it took.
@@ -114,6 +119,7 @@ private:
     QRect cutInked_;
     QPoint cutShift_;             // the mask's shift they were drawn at
     bool cutKept_ = false;        // cut_ holds them for the mask as it is
+    uint64_t inverted_ = 0;       // the generation of the polylines inverted last, if known
     int64_t cutDrawn_ = 0;
     std::vector<PolylineSummary> summaries_;
     std::vector<size_t> cancelled_;

@@ -3,6 +3,7 @@
 #include "platform/base/parallel_for.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
@@ -99,6 +100,10 @@ bool SelectedEdgePolylines::Gather(const core::PathArray &paths, const std::vect
     const bool sameZoom = gathered_ && view.zoom == zoom_;
     const QPoint shift = origin - origin_;
     const bool any = !selected.empty();
+    if (sameZoom && shift.isNull() && SameRecords(paths, selected)) {
+        return any;
+    }
+    marks_.clear();  // until gathered: the gathering may fail for memory
     // A drag keys every selected path at every step: a large selection is keyed on several
     // threads, which also tell the paths of two anchors or more; those are then taken in order.
     nextKeys_.resize(selected.size());
@@ -121,6 +126,7 @@ bool SelectedEdgePolylines::Gather(const core::PathArray &paths, const std::vect
     }
     nextKeys_.resize(nextPaths_.size());
     if (sameZoom && shift.isNull() && nextKeys_ == keys_) {
+        KeepMarks(paths, selected);
         return any;  // nothing of the selection moved on the picture
     }
     // The last polylines run in path order, as the paths do: each path is looked for (by its
@@ -169,12 +175,37 @@ bool SelectedEdgePolylines::Gather(const core::PathArray &paths, const std::vect
     });
     std::swap(edges_, next_);
     std::swap(keys_, nextKeys_);
+    // Numbered across every gatherer, so that a mask never takes one's polylines for another's.
+    static std::atomic<uint64_t> generations{0};
+    edges_.generation = ++generations;
+    KeepMarks(paths, selected);
     // The last polylines' room is kept for the next gathering (a drag gathers at every step)
     // until ReleaseRoom.
     gathered_ = true;
     zoom_ = view.zoom;
     origin_ = origin;
     return any;
+}
+
+bool SelectedEdgePolylines::SameRecords(const core::PathArray &paths, const std::vector<int32_t> &selected) const
+{
+    if (selected.size() != marks_.size()) {
+        return false;
+    }
+    for (size_t j = 0; j < selected.size(); ++j) {
+        if (paths.Mark(static_cast<size_t>(selected[j])) != marks_[j]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void SelectedEdgePolylines::KeepMarks(const core::PathArray &paths, const std::vector<int32_t> &selected)
+{
+    marks_.resize(selected.size());
+    for (size_t j = 0; j < selected.size(); ++j) {
+        marks_[j] = paths.Mark(static_cast<size_t>(selected[j]));
+    }
 }
 
 void SelectedEdgePolylines::ReleaseRoom()
@@ -189,6 +220,7 @@ void SelectedEdgePolylines::ReleaseRoom()
     edges_.starts.shrink_to_fit();
     edges_.summaries.shrink_to_fit();
     keys_.shrink_to_fit();
+    marks_.shrink_to_fit();
 }
 
 void SelectedEdgePolylines::KeepPolyline(size_t j, size_t k, QPoint shift)

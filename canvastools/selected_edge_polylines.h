@@ -3,11 +3,14 @@
 // hash of the others relative to it), found at its place in the selection's order or a few
 // places on, keeps that polyline and its summary: only the paths that changed are mapped again,
 // also when paths were added, removed, selected or dropped from the selection in between, and a
-// scroll moves the kept polylines by whole pixels.
+// scroll moves the kept polylines by whole pixels. Selected records that all kept their marks
+// (core/path_array.h) in the same view are not looked at again: a redisplay without a change
+// (the exact picture arriving) costs a look at the marks.
 #pragma once
 
 #include "canvastools/selected_edge_mask.h"
 #include "canvastools/view_mapping.h"
+#include "core/path_array.h"
 #include "core/path_record.h"
 
 #include <cstdint>
@@ -52,8 +55,13 @@ private:
     void KeepPolyline(size_t j, size_t k, QPoint shift);
     void MapPolyline(size_t j, const core::PathRecord &path, const TwipToScreenMap &map);
 
+    // Whether the selected records are those of the last gathering, by their marks.
+    bool SameRecords(const core::PathArray &paths, const std::vector<int32_t> &selected) const;
+    void KeepMarks(const core::PathArray &paths, const std::vector<int32_t> &selected);
+
     EdgePolylines edges_;
     std::vector<PathKey> keys_;  // of edges_' polylines
+    std::vector<core::PathMark> marks_;  // of the selected records edges_ were gathered from
     EdgePolylines next_;         // while gathering
     std::vector<PathKey> nextKeys_;
     std::vector<size_t> nextPaths_;  // the index of each path in nextKeys_

@@ -91,9 +91,8 @@ void SetInvertingPen(QPainter &painter)
 }
 
 // The overlay as the picture box draws it: each polyline inverted.
-QImage DrawnDirectly(const EdgePolylines &edges)
+QImage DrawnDirectly(const EdgePolylines &edges, QImage image = Picture())
 {
-    QImage image = Picture();
     QPainter painter(&image);
     SetInvertingPen(painter);
     for (size_t k = 0; k < edges.Count(); ++k) {
@@ -238,9 +237,14 @@ TEST(SelectedEdgeMask, AWholePixelShiftReusesTheMaskWithTheSamePixels)
             ThroughMask(mask, edges, reused);
             const int64_t drawnBefore = mask.PolylinesDrawn();
             const int64_t cutBefore = mask.CutPolylinesDrawn();
-            const EdgePolylines moved = seed % 2 ? Shifted(edges, c.shift) : Summarised(Shifted(edges, c.shift));
+            EdgePolylines moved = seed % 2 ? Shifted(edges, c.shift) : Summarised(Shifted(edges, c.shift));
+            moved.generation = 1;
             EXPECT_EQ(ThroughMask(mask, moved, reused), DrawnDirectly(moved));
             EXPECT_EQ(reused, c.reused);
+            // The same generation again (the exact picture under an unchanged selection): the
+            // kept mask at the same shift, with the same corrections.
+            EXPECT_EQ(ThroughMask(mask, moved, reused), DrawnDirectly(moved));
+            EXPECT_TRUE(reused);
             if (c.reused) {
                 EXPECT_EQ(mask.PolylinesDrawn(), drawnBefore);  // nothing drawn again
             }
@@ -274,13 +278,17 @@ TEST(SelectedEdgeMask, AnyOtherChangeDrawsTheMaskAnew)
         EXPECT_EQ(ThroughMask(mask, c.next, reused), DrawnDirectly(c.next));
         EXPECT_FALSE(reused);
     }
-    // A picture of another size is drawn anew too.
+    // A picture of another size is drawn anew too, whatever the polylines' generation.
     SelectedEdgeMask mask;
     bool reused = false;
-    ThroughMask(mask, edges, reused);
+    EdgePolylines again = edges;
+    again.generation = 7;
+    ThroughMask(mask, again, reused);
     QImage small(100, 90, QImage::Format_RGB32);
     small.fill(Qt::white);
-    EXPECT_FALSE(mask.Invert(small, edges));
+    const QImage white = small.copy();
+    EXPECT_FALSE(mask.Invert(small, again));
+    EXPECT_EQ(small, DrawnDirectly(again, white));
 }
 
 TEST(SelectedEdgeMask, NothingSelectedLeavesThePictureAsItWas)

@@ -110,6 +110,7 @@ TEST(SelectedEdgePolylines, AreThoseOfEveryPathMappedAnewMappingOnlyWhatChanged)
             ViewMetrics view = View();
             SelectedEdgePolylines kept;
             EXPECT_TRUE(kept.Gather(paths, view));
+            const EdgePolylines gathered = kept.Edges();
             c.edit(paths, view);
             const int64_t before = kept.PathsMapped();
             kept.Gather(paths, view);
@@ -117,6 +118,13 @@ TEST(SelectedEdgePolylines, AreThoseOfEveryPathMappedAnewMappingOnlyWhatChanged)
             fresh.Gather(paths, view);
             ExpectSameEdges(kept.Edges(), fresh.Edges());
             EXPECT_EQ(kept.PathsMapped() - before, c.mapped);
+            // The mask shows a generation as it showed it: any change brings a new one, and
+            // polylines none of whose paths was mapped again keep theirs when all are the same.
+            const bool same = kept.Edges().points == gathered.points && kept.Edges().starts == gathered.starts;
+            const bool sameGeneration = kept.Edges().generation == gathered.generation;
+            EXPECT_TRUE(same || !sameGeneration);
+            EXPECT_TRUE(!same || c.mapped > 0 || sameGeneration);
+            EXPECT_NE(kept.Edges().generation, fresh.Edges().generation);
             // Taken back (an undo): the first edges again, with the same paths mapped; every
             // other time after the window, left idle, let go of the room kept for them.
             if (seed % 2 == 0) {
