@@ -974,14 +974,7 @@ private:
         });
         const size_t repeated = firstDiffering.load();
         reuse_.lastLoaded->ReserveSlots(repeated);
-        size_t taken = 0;
-        auto enter = [&](size_t i) {
-            const RawGroup *own = scannedAt(i);
-            return EnterRepeated(own ? *own : reuse_.lastLoaded->At(from + i), steps[i], reads[i], own != nullptr);
-        };
-        while (taken < repeated && enter(taken)) {
-            ++taken;
-        }
+        const size_t taken = EnterRepeated(from, steps, scanned, reads, repeated);
         for (Source &source : sources_) {
             source.following += taken;  // past the groups these replace
         }
@@ -1153,46 +1146,93 @@ private:
         read.geometryKey = drawn.geometryKey;
     }
 
-    // Enters the group of a repeated run read at step in the shape and among the groups kept, as
-    // reading it would: false, entering nothing, when the movie's edges do not reach to it. old
-    // is the old group it repeats, or with own the state its scan left; the restyled copy read
-    // made moves into the group entered.
-    bool EnterRepeated(const RawGroup &old, const RunStep &step, RepeatedRead &read, bool own)
+    // Enters groups [0, repeated) of a repeated run read into reads (steps and scanned as the walk
+    // left them) in the shape and among the groups kept, as reading them would, up to the first
+    // the movie's edges do not reach to; returns how many. Where each goes (its slot, its place,
+    // the edges charged before it) is found in order; the groups are then made and entered on
+    // several threads, as a recolour enters every group. A restyled copy read made moves into the
+    // group entered.
+    size_t EnterRepeated(size_t from, const std::vector<RunStep> &steps, const std::vector<RawGroup> &scanned,
+                         std::vector<RepeatedRead> &reads, size_t repeated)
     {
-        const size_t bits = own ? old.bits : NewBits(old, step);
-        const GroupSpan span = SpanOf(in_.Data(), step.begin, step.begin * 8 + bits);
-        if (read.exact) {
-            const RawGroup &exact = sources_[read.source].cache->rawGroups[read.slot];
-            if (exact.edges > edgeBudget_) {
-                return false;
+        MovieGroups &kept = *reuse_.lastLoaded;
+        // The old group a group repeats, or the state its scan left when its records are its own.
+        auto oldOf = [&](size_t i) -> const RawGroup & {
+            return steps[i].scanned >= 0 ? scanned[static_cast<size_t>(steps[i].scanned)] : kept.At(from + i);
+        };
+        auto exactOf = [&](size_t i) -> const RawGroup & {
+            return sources_[reads[i].source].cache->rawGroups[reads[i].slot];
+        };
+        // edgesBefore[i]: the shape's edges before group i; the last entry, after them all.
+        std::vector<size_t> edgesBefore{shapeEdges_};
+        edgesBefore.reserve(repeated + 1);
+        for (size_t i = 0; i < repeated; ++i) {
+            const size_t edges = reads[i].exact ? exactOf(i).edges : oldOf(i).edges;
+            if (edges > edgeBudget_ - (edgesBefore.back() - shapeEdges_)) {
+                break;
             }
-            Take(exact, span, read.rawKey);
-            return true;
+            edgesBefore.push_back(edgesBefore.back() + edges);
         }
-        if (old.edges > edgeBudget_) {
-            return false;
+        // Their slots: the free ones first, in the order NewSlot takes them, then new ones in the
+        // room reserved (as many as the kept groups' index can tell apart).
+        const size_t base = kept.rawGroups.size();
+        const size_t reused = std::min(edgesBefore.size() - 1, kept.freeSlots.size());
+        const size_t mostNew = base < kMostSlots ? kMostSlots - base : 0;
+        const size_t count = std::min(edgesBefore.size() - 1, reused + mostNew);
+        std::vector<uint32_t> slotOf(count);
+        for (size_t i = 0; i < count; ++i) {
+            slotOf[i] = i < reused ? kept.freeSlots[kept.freeSlots.size() - 1 - i]
+                                   : static_cast<uint32_t>(base + i - reused);
         }
-        // A copy: slots may move as groups are kept.
-        RawGroup raw = own ? old : Moved(old, step.move, step.start);
-        raw.bits = bits;
-        raw.styleKey = read.styleKey;
-        if (read.restyled) {
-            raw.placed.group = std::move(read.restyled);
-        }
-        if (read.decoded) {
-            raw.placed = read.placed;
-            raw.geometryKey = read.geometryKey;
-            Count(&ParseCounts::groupsDecoded);
+        kept.freeSlots.resize(kept.freeSlots.size() - reused);
+        kept.rawGroups.resize(base + (count - reused));
+        GroupsUpdate &update = *reuse_.update;
+        const size_t position = update.order.size();
+        update.order.insert(update.order.end(), slotOf.begin(), slotOf.end());
+        update.added.insert(update.added.end(), slotOf.begin(), slotOf.end());
+        const size_t placed = shape_.groups.size();
+        shape_.groups.resize(placed + count);
+        platform::RunInParts(count, GroupsPerPart(), [&](size_t, size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i) {
+                const RunStep &step = steps[i];
+                RepeatedRead &read = reads[i];
+                const bool own = step.scanned >= 0;
+                const RawGroup &old = oldOf(i);
+                const size_t bits = own ? old.bits : NewBits(old, step);
+                const GroupSpan span = SpanOf(in_.Data(), step.begin, step.begin * 8 + bits);
+                RawGroup raw = read.exact ? exactOf(i) : own ? old : Moved(old, step.move, step.start);
+                if (!read.exact) {
+                    raw.styleKey = read.styleKey;
+                    if (read.restyled) {
+                        raw.placed.group = std::move(read.restyled);
+                    }
+                    if (read.decoded) {
+                        raw.placed = read.placed;
+                        raw.geometryKey = read.geometryKey;
+                    }
+                }
+                raw.byteBegin = tagBegin_ + static_cast<size_t>(span.whole.data() - in_.Data().data());
+                raw.bits = span.bits;
+                raw.edgesBefore = static_cast<uint32_t>(edgesBefore[i]);
+                raw.position = static_cast<uint32_t>(position + i);
+                raw.rawKey = read.rawKey;
+                shape_.groups[placed + i] = raw.placed;
+                kept.rawGroups[slotOf[i]] = std::move(raw);
+            }
+        });
+        for (size_t i = 0; i < count; ++i) {
+            const RepeatedRead &read = reads[i];
+            Count(read.exact ? &ParseCounts::groupsTaken : &ParseCounts::groupsRead);
+            if (read.decoded) {
+                Count(&ParseCounts::groupsDecoded);
+            }
             if (read.built) {
                 Count(&ParseCounts::groupsBuilt);
             }
         }
-        Count(&ParseCounts::groupsRead);
-        edgeBudget_ -= raw.edges;
-        shapeEdges_ += raw.edges;
-        shape_.groups.push_back(raw.placed);
-        Keep(span, std::move(raw), read.rawKey);
-        return true;
+        edgeBudget_ -= edgesBefore[count] - shapeEdges_;
+        shapeEdges_ = edgesBefore[count];
+        return count;
     }
 
     bool ReuseCachedGroup(size_t begin, const GroupStart &start, GroupEnd &end)
@@ -1752,11 +1792,14 @@ private:
         }
     }
 
+    // The kept groups' index tells this many slots apart.
+    static constexpr size_t kMostSlots = GroupIndex::kNone - 1;
+
     // Enters the group in the groups the new movie keeps, its bits where they lie in its body
     // (rawKey: their HashRawGroup); returns its slot there.
     std::optional<uint32_t> Keep(const GroupSpan &span, RawGroup kept, uint64_t rawKey)
     {
-        if (!reuse_.update || reuse_.lastLoaded->rawGroups.size() >= GroupIndex::kNone - 1) {
+        if (!reuse_.update || reuse_.lastLoaded->rawGroups.size() >= kMostSlots) {
             allKept_ = false;
             return std::nullopt;
         }
