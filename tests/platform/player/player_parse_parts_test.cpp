@@ -356,7 +356,7 @@ TEST(ParseInParts, RepeatedGroupsKeepWhatAFreshReadKeeps)
             ParseCounts counts;
             std::shared_ptr<platform::swf::Movie> first = platform::swf::ParseMovie(c.base, {&kept, {}, &counts});
             const ParseCounts before = counts;
-            platform::swf::ParseMovie(c.changed, {&kept, {}, &counts, first.get(), false});
+            const auto second = platform::swf::ParseMovie(c.changed, {&kept, {}, &counts, first.get(), false});
             EXPECT_EQ(counts.groupsBuilt, before.groupsBuilt) << "every group takes kept paths, " << where;
             EXPECT_EQ(counts.groupsDecoded - before.groupsDecoded, c.decoded) << "groups decoded, " << where;
             EXPECT_EQ(keptKeys(kept), keptKeys(fresh)) << where;
@@ -366,6 +366,14 @@ TEST(ParseInParts, RepeatedGroupsKeepWhatAFreshReadKeeps)
             const auto third = platform::swf::ParseMovie(c.changed, {&other, {&kept}, &otherCounts});
             EXPECT_EQ(otherCounts.groupsBuilt, 0) << where;
             EXPECT_EQ(otherCounts.groupsTaken, static_cast<int64_t>(fresh.order.size())) << where;
+            // Taken back (an undo): the groups go into the slots the last load let go of, and
+            // keep what a fresh read of the first movie keeps.
+            const size_t slotsBefore = kept.rawGroups.size();
+            platform::swf::ParseMovie(c.base, {&kept, {}, &counts, second.get(), false});
+            MovieGroups freshBase;
+            platform::swf::ParseMovie(c.base, {&freshBase, {}, nullptr});
+            EXPECT_EQ(keptKeys(kept), keptKeys(freshBase)) << "taken back, " << where;
+            EXPECT_EQ(kept.rawGroups.size(), slotsBefore) << "taken back, " << where;
         }
     }
     platform::SetShapeGroupsPerPartForTest(0);
