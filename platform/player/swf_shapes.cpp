@@ -893,6 +893,12 @@ private:
         int32_t scanned = -1;
     };
 
+    // The state the walk's scan left for the group at step, when its records are its own.
+    static const RawGroup *ScannedState(const RunStep &step, const std::vector<RawGroup> &scanned)
+    {
+        return step.scanned >= 0 ? &scanned[static_cast<size_t>(step.scanned)] : nullptr;
+    }
+
     // The bits of the group of a repeated run at step, which repeats the records of raw.
     static size_t NewBits(const RawGroup &raw, const RunStep &step)
     {
@@ -952,17 +958,13 @@ private:
             in_.Seek(here);  // too few to pay for threads: read one by one
             return;
         }
-        // The state the walk's scan left for step i's group, when it has records of its own.
-        auto scannedAt = [&](size_t i) {
-            return steps[i].scanned >= 0 ? &scanned[static_cast<size_t>(steps[i].scanned)] : nullptr;
-        };
         std::vector<RepeatedRead> reads(steps.size());
         std::atomic<size_t> firstDiffering{steps.size()};
         platform::RunInParts(steps.size(), GroupsPerPart(), [&](size_t, size_t begin, size_t end) {
             StyleGroup group;
             StyleGroup kept;
             for (size_t i = begin; i < end && i < firstDiffering.load(std::memory_order_relaxed); ++i) {
-                const RawGroup *own = scannedAt(i);
+                const RawGroup *own = ScannedState(steps[i], scanned);
                 reads[i] = own ? ReadScanned(*own, steps[i], group, kept) : ReadRepeated(from + i, steps[i], group, kept);
                 if (!reads[i].repeats) {
                     size_t seen = firstDiffering.load();
@@ -1158,7 +1160,8 @@ private:
         MovieGroups &kept = *reuse_.lastLoaded;
         // The old group a group repeats, or the state its scan left when its records are its own.
         auto oldOf = [&](size_t i) -> const RawGroup & {
-            return steps[i].scanned >= 0 ? scanned[static_cast<size_t>(steps[i].scanned)] : kept.At(from + i);
+            const RawGroup *own = ScannedState(steps[i], scanned);
+            return own ? *own : kept.At(from + i);
         };
         auto exactOf = [&](size_t i) -> const RawGroup & {
             return sources_[reads[i].source].cache->rawGroups[reads[i].slot];
